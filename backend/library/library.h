@@ -1,0 +1,172 @@
+#pragma once
+// The library store: every media entry and playlist the user has, kept in
+// memory behind one reader-writer lock and persisted as library.json.
+//
+// Lock rule: every public method takes `mu` itself (read lock for queries,
+// write lock for changes) and never calls another locking method while
+// holding it. Changing methods release the write lock before calling Save().
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ostrel {
+
+struct MediaFile {
+  int64_t ID = 0;
+  std::string FilePath;
+  std::string Title;
+  std::string Artist;
+  std::string Album;
+  std::string Genre;
+  std::string Year;
+  double Duration = 0;
+  std::string DurationStr;
+  std::string Bitrate;
+  std::string Codec;
+  int64_t Width = 0;
+  int64_t Height = 0;
+  std::string SampleRate;
+  int64_t Channels = 0;
+  int64_t FileSize = 0;
+  std::string MediaType;
+  std::string Thumbnail;
+  std::string Color;
+  std::string DateAdded;
+  std::string DateModified;
+  int64_t PlayCount = 0;
+  std::string LastPlayed;
+  bool Favorite = false;
+};
+
+struct Playlist {
+  int64_t ID = 0;
+  std::string Name;
+  std::vector<int64_t> TrackIDs;
+  bool TrackIDsNull = false;  // written as null (a list rebuilt with nothing left)
+  std::string Created;
+  std::string Modified;
+};
+
+// The result of probing one file (see media/probe.h); same keys as MediaFile.
+struct MediaMetadata {
+  std::string FilePath;
+  std::string Title;
+  std::string Artist;
+  std::string Album;
+  std::string Genre;
+  std::string Year;
+  double Duration = 0;
+  std::string DurationStr;
+  std::string Bitrate;
+  std::string Codec;
+  int64_t Width = 0;
+  int64_t Height = 0;
+  std::string SampleRate;
+  int64_t Channels = 0;
+  int64_t FileSize = 0;
+  std::string MediaType;
+  std::string Thumbnail;
+};
+
+// One row of GetPlaylists().
+struct PlaylistSummary {
+  int64_t id = 0;
+  std::string name;
+  int64_t tracks = 0;
+  std::vector<int64_t> trackIds;
+  std::string created;
+  std::string modified;
+};
+
+class Library {
+ public:
+  // ---- store (library_store.cpp) ----
+  // Loads library.json from `path` (libraryPath() when empty). Never fails:
+  // an unreadable file yields an empty store, and is set aside before the
+  // first save overwrites it.
+  static std::unique_ptr<Library> NewLibrary(const std::string& path = {});
+  // Encodes the whole store and replaces the file atomically. Empty on success.
+  std::string Save();
+  bool reconcileMediaTypes();  // no lock: runs before the store is shared
+  const std::string& FilePath() const { return filePath_; }
+
+  // ---- scanning and intake (library_scan.cpp, library_intake.cpp) ----
+  std::pair<int64_t, std::string> ScanDirectoryFast(const std::string& root);
+  int64_t AddSingleFile(const std::string& path);
+  void RemoveMediaByID(int64_t id);
+  void ClearLibrary();
+
+  // ---- queries and play statistics (library_queries.cpp) ----
+  // A list result that is std::nullopt is "absent" (null to the page);
+  // an empty vector is [].
+  std::optional<std::vector<MediaFile>> GetAllMedia();
+  std::optional<std::vector<MediaFile>> GetMediaByType(const std::string& type);
+  std::optional<std::vector<MediaFile>> GetMediaByArtist(const std::string& name);
+  std::optional<std::vector<MediaFile>> GetMediaByAlbum(const std::string& name);
+  std::optional<std::vector<MediaFile>> GetMediaByGenre(const std::string& name);
+  std::optional<std::vector<MediaFile>> SearchMedia(const std::string& query);
+  std::optional<std::vector<std::string>> GetArtists();
+  std::optional<std::vector<std::string>> GetAlbums();
+  std::optional<std::vector<std::string>> GetGenres();
+  std::optional<std::vector<MediaFile>> GetRecentlyAdded(int64_t limit);
+  std::optional<std::vector<MediaFile>> GetRecentlyPlayed(int64_t limit);
+  std::optional<std::vector<MediaFile>> GetMostPlayed(int64_t limit);
+  std::optional<std::vector<MediaFile>> GetFavorites();
+  std::optional<MediaFile> GetMediaByID(int64_t id);
+  void RecordPlay(int64_t id);
+  void ToggleFavorite(int64_t id);
+  void SetThumbnail(const std::string& filePath, const std::string& thumbPath);
+
+  // ---- playlists (library_playlists.cpp) ----
+  int64_t CreatePlaylist(const std::string& name);
+  std::optional<std::vector<PlaylistSummary>> GetPlaylists();
+  void RenamePlaylist(int64_t id, const std::string& name);
+  void DeletePlaylist(int64_t id);
+  void AddToPlaylist(int64_t playlistId, int64_t mediaId);
+  void RemoveFromPlaylist(int64_t playlistId, int64_t mediaId);
+  std::optional<std::vector<MediaFile>> GetPlaylistTracks(int64_t playlistId);
+  void ReorderPlaylist(int64_t playlistId, const std::vector<int64_t>& trackIds);
+  std::string ExportPlaylistM3U8(int64_t playlistId);
+
+  // ---- probe results (library_enrich.cpp) ----
+  void EnrichMedia(int64_t id, const MediaMetadata& meta);
+
+  // ---- stored state; guarded by mu ----
+  std::shared_mutex mu;
+  std::vector<MediaFile> Media;
+  bool MediaNull = true;  // list never created: written as null
+  std::vector<Playlist> Playlists;
+  bool PlaylistsNull = true;
+  int64_t NextID = 1;
+  int64_t NextPID = 1;
+
+  // Lookup indexes kept in step with Media by every changing operation
+  // (callers hold the write lock). Position of an entry by id / by path.
+  std::unordered_map<int64_t, size_t> indexById;
+  std::unordered_map<std::string, size_t> indexByPath;
+  void rebuildIndexes();              // O(n); after removals or load
+  void indexAppended(size_t position);  // after push_back of Media[position]
+
+ private:
+  std::string filePath_;
+  std::string setAsidePending_;  // unreadable file to keep before the first save
+};
+
+// Full path of library.json: $HOME/OstrelMediaPlayer/library.json.
+std::string libraryPath();
+
+// Media extensions (lower case, dot included) and the extension rule.
+bool isVideoExtension(std::string_view ext);
+bool isAudioExtension(std::string_view ext);
+std::string mediaExtension(std::string_view path);  // last "." after last / or \, lower-cased
+bool isSupportedMedia(std::string_view path);
+
+}  // namespace ostrel

@@ -1,0 +1,47 @@
+#pragma once
+// The user's preferences, one record per process, persisted as settings.json.
+// Guarded by one reader-writer lock; safe to call from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+struct Settings {
+  std::string Theme;
+  std::string Language;
+  double Volume = 0;
+  bool IsMuted = false;
+  int64_t WindowWidth = 0;
+  int64_t WindowHeight = 0;
+  int64_t WindowX = 0;
+  int64_t WindowY = 0;
+  bool IsMaximized = false;
+  std::vector<std::string> LibraryFolders;
+  bool LibraryFoldersNull = true;  // zero value: absent list, written as null
+  std::string LastOpenFolder;
+  std::string EQPreset;
+  std::vector<double> EQBands;
+  bool EQBandsNull = true;
+  bool ShuffleOn = false;
+  std::string RepeatMode;
+  int64_t VisualizerMode = 0;
+  std::string Layout;
+  std::string SortField;
+  std::string SortDir;
+  bool VisualizerOn = false;
+};
+
+Settings DefaultSettings();
+Settings LoadSettings(const std::string& path = {});  // settingsPath() when empty
+Settings GetSettings();
+std::string SaveSettings(const Settings& s);  // empty on success
+std::string settingsPath();
+
+// JSON form of a record (the stored layout), and decoding of an object over
+// `base` with the reading rules (case-insensitive keys, wrong types ignored).
+std::string encodeSettings(const Settings& s);
+bool decodeSettingsOver(std::string_view json, Settings& base);
+
+}  // namespace ostrel
