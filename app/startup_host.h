@@ -1,0 +1,22 @@
+#pragma once
+// The whole start-up and shutdown of the player around a given platform:
+// data folder, settings, library, media server, the page and icon written
+// to temporary files, bindings, script queue and hooks, thumbnail sweep,
+// frameless window, navigation, the loop, and the clean-up after it.
+//
+// Called on the window thread with objects the entry file created for its
+// platform (GTK window or the stdio host). Returns the process exit status
+// (0 on every path). Background tasks may still be running when it returns:
+// the caller should end the process with std::_Exit after flushing output,
+// not unwind static objects under their feet.
+
+#include "platform/dialogs.h"
+#include "platform/webhost.h"
+#include "platform/window.h"
+
+namespace ostrel {
+
+int runApplication(WebHost& host, MainWindow& window, Dialogs& dialogs, int argc,
+                   char** argv);
+
+}  // namespace ostrel
