@@ -1,0 +1,29 @@
+#pragma once
+// Texts of the scripts the host evaluates in the page. Any outside text
+// (paths, error messages) enters a script only through quoteScriptString, so
+// it always arrives in the page as a string value, never as code.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// A double-quoted JavaScript string literal whose value is `text`: back-slash
+// and double quote get a back-slash, control characters become escapes
+// (\n, \t, ... or \u00XX), and "<", U+2028 and U+2029 are written as \u
+// escapes so the literal can never end a <script> element or a line. Bytes
+// that are not valid UTF-8 become U+FFFD.
+std::string quoteScriptString(std::string_view text);
+
+// window.onThumbnailReady("<media>", "<thumb>")
+std::string thumbnailReadyScript(std::string_view mediaPath, std::string_view thumbPath);
+
+// window.scanLibraryCallback(N, '') on success, (0, "<error>") on an error.
+std::string scanCallbackScript(int64_t added, std::string_view error);
+
+// window.onNativeProgress(12.500000,245.000000): six decimals, no exponent,
+// no space; a value that is not finite is written as 0.
+std::string progressScript(double position, double length);
+
+}  // namespace ostrel

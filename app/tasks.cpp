@@ -1,0 +1,53 @@
+#include "app/tasks.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
+#include <thread>
+
+namespace ostrel {
+
+struct Tasks::Impl {
+  explicit Impl(unsigned workers) : pool(workers), guard(asio::make_work_guard(timers)) {
+    timerThread = std::thread([this] { timers.run(); });
+  }
+  asio::thread_pool pool;
+  asio::io_context timers;
+  asio::executor_work_guard<asio::io_context::executor_type> guard;
+  std::thread timerThread;
+};
+
+Tasks::Tasks(unsigned workers) : impl_(std::make_unique<Impl>(workers ? workers : 1)) {}
+
+Tasks::~Tasks() {
+  impl_->guard.reset();
+  impl_->timers.stop();
+  if (impl_->timerThread.joinable()) impl_->timerThread.join();
+  impl_->pool.join();
+}
+
+void Tasks::run(std::function<void()> work) {
+  asio::post(impl_->pool, [work = std::move(work)] {
+    // A failure inside background work leaves the previous state in place;
+    // it must not take the process down with it.
+    try {
+      work();
+    } catch (...) {
+    }
+  });
+}
+
+void Tasks::after(std::chrono::milliseconds delay, std::function<void()> work) {
+  auto timer = std::make_shared<asio::steady_timer>(impl_->timers, delay);
+  timer->async_wait([timer, work = std::move(work)](const std::error_code& ec) {
+    if (ec) return;
+    try {
+      work();
+    } catch (...) {
+    }
+  });
+}
+
+}  // namespace ostrel
