@@ -1,0 +1,41 @@
+// Merging a probe result into an existing entry.
+#include <mutex>
+
+#include "backend/library/library.h"
+#include "backend/media/display_text.h"
+
+namespace ostrel {
+
+void Library::EnrichMedia(int64_t id, const MediaMetadata& meta) {
+  {
+    std::unique_lock lk(mu);
+    auto it = indexById.find(id);
+    if (it == indexById.end()) return;
+    MediaFile& m = Media[it->second];
+    if (meta.Duration > 0) {
+      m.Duration = meta.Duration;
+      m.DurationStr = meta.DurationStr;
+    }
+    // A probe without a title tag reports the cleaned file name; that must
+    // not replace a title an earlier tag gave.
+    if (!meta.Title.empty() && meta.Title != cleanFilename(m.FilePath)) m.Title = meta.Title;
+    auto take = [](std::string& to, const std::string& from) {
+      if (!from.empty()) to = from;
+    };
+    take(m.Artist, meta.Artist);
+    take(m.Album, meta.Album);
+    take(m.Genre, meta.Genre);
+    take(m.Year, meta.Year);
+    take(m.Bitrate, meta.Bitrate);
+    take(m.Codec, meta.Codec);
+    take(m.SampleRate, meta.SampleRate);
+    take(m.Thumbnail, meta.Thumbnail);
+    if (meta.Width > 0) m.Width = meta.Width;
+    if (meta.Height > 0) m.Height = meta.Height;
+    if (meta.Channels > 0) m.Channels = meta.Channels;
+    if (!meta.MediaType.empty() && meta.MediaType != "unknown") m.MediaType = meta.MediaType;
+  }
+  Save();
+}
+
+}  // namespace ostrel

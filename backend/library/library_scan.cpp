@@ -1,0 +1,95 @@
+// Folder scans: every media file below a folder that the library does not
+// have yet becomes an entry named after its file, with no probing.
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "backend/library/entry_color.h"
+#include "backend/library/library.h"
+#include "backend/library/scan_walk.h"
+#include "backend/media/display_text.h"
+#include "backend/util/time_stamp.h"
+
+namespace ostrel {
+namespace {
+
+// Entries are appended in runs of this many per hold of the write lock, so
+// readers and other writers get in between without a lock per file.
+constexpr size_t kAppendRun = 512;
+
+MediaFile scannedEntry(std::string path, int64_t size, const std::string& stamp) {
+  MediaFile m;
+  m.Title = cleanFilename(path);
+  m.FilePath = std::move(path);
+  m.Artist = "Unknown Artist";
+  m.Album = "Unknown Album";
+  m.FileSize = size;
+  m.MediaType = isVideoExtension(mediaExtension(m.FilePath)) ? "video" : "audio";
+  m.Color = colorForTitle(m.Title);
+  m.DateAdded = stamp;
+  m.DateModified = stamp;
+  return m;
+}
+
+// Last element of the root as the caller wrote it ("/a/b/" -> "b").
+std::string_view rootName(std::string_view root) {
+  while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+  size_t cut = root.rfind('/');
+  return cut == std::string_view::npos ? root : root.substr(cut + 1);
+}
+
+}  // namespace
+
+// Appends the files (in order) that are still not in the library; the
+// duplicate test and the append share one hold of the write lock.
+static int64_t appendScanned(Library& lib, std::vector<WalkFile>& files) {
+  int64_t added = 0;
+  for (size_t start = 0; start < files.size(); start += kAppendRun) {
+    size_t end = std::min(files.size(), start + kAppendRun);
+    std::vector<MediaFile> run;
+    run.reserve(end - start);
+    const std::string stamp = nowStamp();
+    for (size_t i = start; i < end; ++i)
+      run.push_back(scannedEntry(std::move(files[i].path), files[i].size, stamp));
+
+    std::unique_lock lk(lib.mu);
+    if (start == 0) lib.Media.reserve(lib.Media.size() + files.size());
+    for (auto& m : run) {
+      if (lib.indexByPath.count(m.FilePath)) continue;
+      m.ID = lib.NextID++;
+      lib.Media.push_back(std::move(m));
+      lib.MediaNull = false;
+      lib.indexAppended(lib.Media.size() - 1);
+      ++added;
+    }
+  }
+  return added;
+}
+
+std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& root) {
+  std::string_view name = rootName(root);
+  if (name != "." && name != ".." && isSkippedFolderName(name)) return {0, {}};
+
+  struct stat st;
+  if (root.empty() || stat(root.c_str(), &st) != 0) return {0, {}};
+
+  std::vector<WalkFile> files;
+  if (!S_ISDIR(st.st_mode)) {
+    // The root is a file: it is its own only candidate, path as given.
+    struct stat self;
+    if (lstat(root.c_str(), &self) == 0 && isSupportedMedia(root))
+      files.push_back({root, int64_t(S_ISREG(st.st_mode) ? st.st_size : self.st_size)});
+  } else {
+    auto known = [this](const std::vector<std::string>& paths, std::vector<bool>& out) {
+      std::shared_lock lk(mu);
+      for (size_t i = 0; i < paths.size(); ++i) out[i] = indexByPath.count(paths[i]) != 0;
+    };
+    files = walkMediaTree(cleanScanPath(root), known, 2);
+  }
+
+  int64_t added = appendScanned(*this, files);
+  if (added > 0) Save();
+  return {added, {}};
+}
+
+}  // namespace ostrel
