@@ -1,0 +1,145 @@
+// ExtractEmbeddedArt: picks the parser by extension and reads only the
+// stretch of the file that parser needs.
+#include "backend/media/cover_art.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "backend/media/cover_art_parsers.h"
+
+namespace ostrel {
+namespace {
+
+constexpr size_t kHeadBytes = size_t(16) << 20;  // ID3, FLAC, Ogg
+constexpr size_t kMp4Bytes = size_t(32) << 20;   // MP4 head, and a moov box
+constexpr int kMaxTopLevelBoxes = 100000;        // bounds the moov search
+
+class File {
+ public:
+  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  // Size of a regular file, or -1.
+  int64_t size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return st.st_size;
+  }
+  // Reads up to `n` bytes from `off` until done or end of file.
+  std::vector<std::byte> readAt(int64_t off, size_t n) const {
+    std::vector<std::byte> buf(n);
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::pread(fd_, buf.data() + got, n - got, off + int64_t(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += size_t(r);
+    }
+    buf.resize(got);
+    return buf;
+  }
+
+ private:
+  int fd_;
+};
+
+std::vector<std::byte> readHead(const File& f, size_t n) {
+  int64_t size = f.size();
+  if (size <= 0) return {};
+  return f.readAt(0, std::min<uint64_t>(n, uint64_t(size)));
+}
+
+// In a file longer than the head read whose media data comes first, finds
+// the top-level moov box by stepping from header to header (16-byte reads)
+// and returns at most kMp4Bytes of its body.
+std::vector<std::byte> readMoovBody(const File& f, int64_t fileSize) {
+  int64_t off = 0;
+  for (int i = 0; i < kMaxTopLevelBoxes && fileSize - off >= 8; ++i) {
+    std::vector<std::byte> h = f.readAt(off, 16);
+    if (h.size() < 8) return {};
+    uint64_t size = be32(h.data());
+    uint64_t header = 8;
+    if (size == 1) {
+      if (h.size() < 16) return {};
+      size = be64(h.data() + 8);
+      header = 16;
+    } else if (size == 0) {
+      size = uint64_t(fileSize - off);  // runs to the end of the file
+    }
+    if (size < header || size > uint64_t(fileSize - off)) return {};
+    if (std::string_view(reinterpret_cast<const char*>(h.data() + 4), 4) == "moov")
+      return f.readAt(off + int64_t(header), size_t(std::min<uint64_t>(size - header, kMp4Bytes)));
+    off += int64_t(size);
+  }
+  return {};
+}
+
+std::vector<std::byte> copyOf(ByteView v) { return {v.begin(), v.end()}; }
+
+std::vector<std::byte> fromId3(const File& f) { return copyOf(id3v2APIC(readHead(f, kHeadBytes))); }
+std::vector<std::byte> fromFlac(const File& f) { return copyOf(flacPicture(readHead(f, kHeadBytes))); }
+std::vector<std::byte> fromOgg(const File& f) {
+  std::vector<std::byte> storage;
+  return copyOf(oggPicture(readHead(f, kHeadBytes), storage));
+}
+std::vector<std::byte> fromMp4(const File& f) {
+  std::vector<std::byte> head = readHead(f, kMp4Bytes);
+  if (auto found = mp4Covr(head); !found.empty()) return copyOf(found);
+  // A file that fits in the head read has been seen whole already.
+  const int64_t size = f.size();
+  if (size <= int64_t(head.size())) return {};
+  head.clear();
+  head.shrink_to_fit();
+  return copyOf(mp4CovrInMoovBody(readMoovBody(f, size)));
+}
+
+struct ArtParser {
+  std::string_view ext;
+  std::vector<std::byte> (*extract)(const File&);
+};
+
+constexpr std::array<ArtParser, 7> kParsers = {{
+    {".mp3", fromId3},
+    {".flac", fromFlac},
+    {".ogg", fromOgg},
+    {".opus", fromOgg},
+    {".m4a", fromMp4},
+    {".mp4", fromMp4},
+    {".mov", fromMp4},
+}};
+
+// Text from the last "." after the last "/" or "\", lower-cased (ASCII is
+// enough: every extension we know is ASCII).
+std::string extensionOf(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
+  std::string ext(path.substr(dot));
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace
+
+std::vector<std::byte> ExtractEmbeddedArt(const std::string& path) {
+  const std::string ext = extensionOf(path);
+  auto it = std::find_if(kParsers.begin(), kParsers.end(),
+                         [&](const ArtParser& p) { return p.ext == ext; });
+  if (it == kParsers.end()) return {};
+  File f(path);
+  if (!f.ok()) return {};
+  return it->extract(f);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,151 @@
+// JPEG and PNG decoding into premultiplied 8-bit RGB.
+#include "backend/media/image_decode.h"
+
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <cstring>
+#include <memory>
+
+#include "backend/media/image_scale.h"
+
+namespace ostrel {
+namespace {
+
+struct TjFree {
+  void operator()(void* h) const { tjDestroy(h); }
+};
+using TjHandle = std::unique_ptr<void, TjFree>;
+
+struct SpngFree {
+  void operator()(spng_ctx* c) const { spng_ctx_free(c); }
+};
+
+bool tooLarge(uint64_t w, uint64_t h) { return w == 0 || h == 0 || w * h > kMaxImagePixels; }
+
+std::string tooLargeError(uint64_t w, uint64_t h) {
+  return "image too large: " + std::to_string(w) + "x" + std::to_string(h);
+}
+
+// Largest DCT shrink (1/8, 1/4, 1/2) that keeps both sides at least twice
+// the thumbnail's; 1/1 when the picture needs no shrinking at all.
+tjscalingfactor pickScale(int w, int h, int thumbSide) {
+  tjscalingfactor none{1, 1};
+  if (thumbSide <= 0 || (w <= thumbSide && h <= thumbSide)) return none;
+  auto [tw, th] = thumbnailSize(w, h);
+  for (int denom : {8, 4, 2}) {
+    tjscalingfactor sf{1, denom};
+    if (TJSCALED(w, sf) >= 2 * tw && TJSCALED(h, sf) >= 2 * th) return sf;
+  }
+  return none;
+}
+
+// Adobe CMYK/YCCK pictures come out of the decoder inverted.
+void cmykToRgb(const std::vector<uint8_t>& cmyk, std::vector<uint8_t>& rgb) {
+  const size_t n = cmyk.size() / 4;
+  rgb.resize(n * 3);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned k = cmyk[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = uint8_t((cmyk[i * 4 + c] * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+ImageKind sniffImage(std::span<const std::byte> b) {
+  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  if (b.size() >= 3 && b[0] == std::byte{0xff} && b[1] == std::byte{0xd8} &&
+      b[2] == std::byte{0xff})
+    return ImageKind::Jpeg;
+  if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return ImageKind::Png;
+  return ImageKind::Unknown;
+}
+
+std::string decodeJpeg(std::span<const std::byte> bytes, DecodedImage& out, int thumbSide) {
+  if (bytes.empty()) return "jpeg: empty data";
+  if (bytes.size() > 0xffffffffu) return "jpeg: data too large";
+  TjHandle h(tjInitDecompress());
+  if (!h) return "jpeg: cannot create decoder";
+  auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned long len = static_cast<unsigned long>(bytes.size());
+  int w = 0, ht = 0, subsamp = 0, colorspace = 0;
+  if (tjDecompressHeader3(h.get(), src, len, &w, &ht, &subsamp, &colorspace) != 0)
+    return std::string("jpeg: ") + tjGetErrorStr2(h.get());
+  if (tooLarge(uint64_t(w), uint64_t(ht))) return tooLargeError(uint64_t(w), uint64_t(ht));
+
+  const tjscalingfactor sf = pickScale(w, ht, thumbSide);
+  const int sw = TJSCALED(w, sf), sh = TJSCALED(ht, sf);
+  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+  const int pf = cmyk ? TJPF_CMYK : TJPF_RGB;
+  std::vector<uint8_t> pixels(size_t(sw) * size_t(sh) * size_t(tjPixelSize[pf]));
+  // Bounding the number of progressive scans keeps a hostile file from
+  // taking minutes to decode.
+  if (tjDecompress2(h.get(), src, len, pixels.data(), sw, 0, sh, pf, TJFLAG_LIMITSCANS) != 0) {
+    const std::string msg = tjGetErrorStr2(h.get());
+    // Warnings leave a usable picture, except when the data simply ran out.
+    if (tjGetErrorCode(h.get()) != TJERR_WARNING || msg.find("Premature end") != std::string::npos)
+      return "jpeg: " + msg;
+  }
+  out.width = sw;
+  out.height = sh;
+  out.fullWidth = w;
+  out.fullHeight = ht;
+  if (cmyk) {
+    cmykToRgb(pixels, out.rgb);
+  } else {
+    out.rgb = std::move(pixels);
+  }
+  return {};
+}
+
+std::string decodePng(std::span<const std::byte> bytes, DecodedImage& out) {
+  if (bytes.empty()) return "png: empty data";
+  std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
+  if (!ctx) return "png: cannot create decoder";
+  // Ancillary chunks are bounded too, so a hostile file cannot make us
+  // keep megabytes of text or profile data.
+  spng_set_chunk_limits(ctx.get(), size_t(16) << 20, size_t(64) << 20);
+  spng_set_image_limits(ctx.get(), 1u << 24, 1u << 24);
+  int r = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_ihdr ihdr{};
+  if (r == 0) r = spng_get_ihdr(ctx.get(), &ihdr);
+  if (r != 0) return std::string("png: ") + spng_strerror(r);
+  if (tooLarge(ihdr.width, ihdr.height)) return tooLargeError(ihdr.width, ihdr.height);
+
+  spng_trns trns{};
+  const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                     spng_get_trns(ctx.get(), &trns) == 0;
+  const int fmt = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
+  size_t size = 0;
+  r = spng_decoded_image_size(ctx.get(), fmt, &size);
+  if (r != 0) return std::string("png: ") + spng_strerror(r);
+  std::vector<uint8_t> pixels(size);
+  r = spng_decode_image(ctx.get(), pixels.data(), size, fmt, alpha ? SPNG_DECODE_TRNS : 0);
+  if (r != 0) return std::string("png: ") + spng_strerror(r);
+
+  const size_t n = size_t(ihdr.width) * ihdr.height;
+  if (alpha) {
+    // Premultiply, dropping alpha: transparent parts become black.
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned a = pixels[i * 4 + 3];
+      for (int c = 0; c < 3; ++c) pixels[i * 3 + c] = uint8_t((pixels[i * 4 + c] * a + 127) / 255);
+    }
+    pixels.resize(n * 3);
+  }
+  out.width = out.fullWidth = int(ihdr.width);
+  out.height = out.fullHeight = int(ihdr.height);
+  out.rgb = std::move(pixels);
+  return {};
+}
+
+std::string decodeImageSniffed(std::span<const std::byte> bytes, DecodedImage& out,
+                               int thumbSide) {
+  switch (sniffImage(bytes)) {
+    case ImageKind::Jpeg: return decodeJpeg(bytes, out, thumbSide);
+    case ImageKind::Png: return decodePng(bytes, out);
+    default: return "image: unknown format";
+  }
+}
+
+}  // namespace ostrel

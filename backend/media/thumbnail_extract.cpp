@@ -1,0 +1,137 @@
+// ExtractThumbnail and its sources: the picture itself, a video frame from
+// ffmpeg, the embedded cover, and the shell hook as the last resort.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+
+#include "backend/library/library.h"
+#include "backend/media/cover_art.h"
+#include "backend/media/ffmpeg_locate.h"
+#include "backend/media/image_decode.h"
+#include "backend/media/image_thumb.h"
+#include "backend/media/thumbnail_cache.h"
+#include "backend/media/thumbnail_hooks.h"
+#include "backend/util/process.h"
+
+namespace ostrel {
+namespace {
+
+// An image file bigger than this is not read at all; a picture within the
+// pixel limit never needs more.
+constexpr off_t kMaxImageFileBytes = off_t(256) << 20;
+constexpr auto kFrameGrabLimit = std::chrono::seconds(15);
+
+constexpr std::array<std::string_view, 8> kImageExt = {".jpg", ".jpeg", ".png", ".bmp",
+                                                       ".gif", ".tif",  ".tiff", ".webp"};
+
+template <size_t N>
+bool in(const std::array<std::string_view, N>& set, const std::string& ext) {
+  return std::find(set.begin(), set.end(), ext) != set.end();
+}
+
+int64_t fileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+std::string readImageFile(const std::string& path, std::vector<std::byte>& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  std::string err;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = "not a regular file: " + path;
+  } else if (st.st_size > kMaxImageFileBytes) {
+    err = "image file too large: " + path;
+  } else {
+    out.resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += size_t(r);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+bool isThumbImageExtension(const std::string& ext) { return in(kImageExt, ext); }
+
+std::string extractImageThumbnail(const std::string& mediaPath, const std::string& thumbPath) {
+  std::vector<std::byte> bytes;
+  if (std::string err = readImageFile(mediaPath, bytes); !err.empty()) return err;
+  const std::string ext = mediaExtension(mediaPath);
+  DecodedImage img;
+  std::string err;
+  if (ext == ".jpg" || ext == ".jpeg") {
+    err = decodeJpeg(bytes, img, kThumbSide);
+  } else if (ext == ".png") {
+    err = decodePng(bytes, img);
+  } else {
+    err = decodeImageSniffed(bytes, img, kThumbSide);
+  }
+  if (!err.empty()) return err;
+  return saveThumb(img, thumbPath);
+}
+
+std::string writeArtThumbnail(std::span<const std::byte> picture, const std::string& thumbPath) {
+  DecodedImage img;
+  if (std::string err = decodeImageSniffed(picture, img, kThumbSide); !err.empty()) return err;
+  return saveThumb(img, thumbPath);
+}
+
+std::string extractVideoFrame(const std::string& mediaPath, const std::string& thumbPath) {
+  std::string ffmpeg;
+  if (std::string err = findFFmpeg(ffmpeg); !err.empty()) return err;
+  char filter[96];
+  std::snprintf(filter, sizeof filter, "scale=%d:%d:force_original_aspect_ratio=decrease",
+                kThumbSide, kThumbSide);
+  // "file:" keeps ffmpeg from reading a library path as a protocol or
+  // option ("concat:...", "-..."): the input is always a plain file.
+  ProcessOptions opts;
+  opts.timeLimit = kFrameGrabLimit;
+  opts.mergeStderr = false;
+  opts.searchPath = false;
+  ProcessResult r = runProcess({ffmpeg, "-y", "-ss", "00:00:01", "-i", "file:" + mediaPath,
+                                "-vframes", "1", "-vf", filter, "-f", "image2", thumbPath},
+                               opts);
+  if (r.timedOut) return "ffmpeg frame extraction timed out";
+  if (!r.ok()) return r.error;
+  if (fileSize(thumbPath) <= 0) return "no frame extracted";
+  return {};
+}
+
+std::string ExtractThumbnail(const std::string& mediaPath, const std::string& thumbPath) {
+  const std::string ext = mediaExtension(mediaPath);
+  if (isThumbImageExtension(ext)) return extractImageThumbnail(mediaPath, thumbPath);
+  if (isVideoExtension(ext) && extractVideoFrame(mediaPath, thumbPath).empty()) return {};
+  if (isAudioExtension(ext)) {
+    std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);
+    if (!art.empty() && writeArtThumbnail(art, thumbPath).empty()) return {};
+  }
+  if (ShellThumbnailHook shell = shellThumbnailHook(); shell) {
+    std::string err;
+    try {
+      err = shell(mediaPath, thumbPath);
+    } catch (...) {
+      err = "shell thumbnail failed";
+    }
+    if (err.empty()) return {};
+  }
+  return "no thumbnail extractor available";
+}
+
+}  // namespace ostrel
