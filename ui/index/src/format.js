@@ -1,0 +1,54 @@
+// Pure text helpers shared by every view. No DOM, no state: unit-tested.
+
+export function formatTime(sec) {
+  if (typeof sec !== 'number' || !Number.isFinite(sec) || sec <= 0) return '0:00';
+  const total = Math.floor(sec);
+  const h = Math.floor(total / 3600);
+  const m = Math.floor((total % 3600) / 60);
+  const s = total % 60;
+  const ss = String(s).padStart(2, '0');
+  if (h > 0) return `${h}:${String(m).padStart(2, '0')}:${ss}`;
+  return `${m}:${ss}`;
+}
+
+const UNITS = ['KB', 'MB', 'GB', 'TB'];
+export function formatBytes(n) {
+  if (typeof n !== 'number' || !(n > 0)) return '-';
+  if (n < 1024) return `${n} B`;
+  let v = n / 1024;
+  let u = 0;
+  while (v >= 1024 && u < UNITS.length - 1) {
+    v /= 1024;
+    u++;
+  }
+  return `${v.toFixed(1)} ${UNITS[u]}`;
+}
+
+export function escapeHtml(text) {
+  if (text === undefined || text === null || text === '') return '';
+  return String(text)
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;');
+}
+
+// The media server's URL form; the token keeps other local programs and
+// web pages from reading the user's files through the loopback port.
+export function buildFileUrl(port, token, path) {
+  if (!path) return '';
+  let url = `http://127.0.0.1:${port}/file?path=${encodeURIComponent(path)}`;
+  if (token) url += `&t=${encodeURIComponent(token)}`;
+  return url;
+}
+
+export function hexToRgba(hex, alpha) {
+  const m = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(String(hex || '').trim());
+  if (!m) return `rgba(0,0,0,${alpha})`;
+  return `rgba(${parseInt(m[1], 16)},${parseInt(m[2], 16)},${parseInt(m[3], 16)},${alpha})`;
+}
+
+// Whole minutes left, rounded up, for the sleep button.
+export function minutesLeft(ms) {
+  return Math.ceil(Math.max(0, ms) / 60000);
+}

@@ -1,0 +1,60 @@
+// Click handlers of cards, rows and quick cards, attached once per element.
+import { mediaById } from './state.js';
+import { later } from './seams.js';
+import { playMedia } from './playback.js';
+
+const ITEM = '.media-card, .media-row, .quick-card';
+
+export function getVisibleContextIds() {
+  const area = document.getElementById('content-area');
+  if (!area) return [];
+  return Array.from(area.querySelectorAll('.media-card[data-id], .media-row[data-id]'),
+    (el) => Number(el.dataset.id));
+}
+
+function openMenuBelow(btn, id) {
+  const r = btn.getBoundingClientRect();
+  later.showMediaMenu(r.right, r.bottom + 4, id);
+}
+
+function attachOne(el) {
+  if (el.dataset.h) return;
+  el.dataset.h = '1';
+  const id = Number(el.dataset.id);
+  if (el.classList.contains('quick-card')) {
+    el.addEventListener('click', () => {
+      const row = el.parentElement;
+      const ids = Array.from(row.querySelectorAll('.quick-card'), (q) => Number(q.dataset.id));
+      if (mediaById(id)) playMedia(id, ids);
+    });
+    return;
+  }
+  el.addEventListener('click', (ev) => {
+    if (ev.target.closest('.more-btn')) return;
+    if (mediaById(id)) playMedia(id, getVisibleContextIds());
+  });
+  el.addEventListener('contextmenu', (ev) => {
+    ev.preventDefault();
+    later.showMediaMenu(ev.clientX, ev.clientY, id);
+  });
+  const more = el.querySelector('.more-btn');
+  if (more) {
+    more.addEventListener('click', (ev) => {
+      ev.stopPropagation();
+      later.closeMenus();
+      openMenuBelow(more, id);
+    });
+  }
+}
+
+export function attachMediaHandlers(scope) {
+  if (!scope) return;
+  if (scope.matches && scope.matches(ITEM)) attachOne(scope);
+  for (const el of scope.querySelectorAll(ITEM)) attachOne(el);
+}
+
+// Handlers for a known list of freshly inserted elements.
+export function attachToElements(elements) {
+  for (const el of elements) attachOne(el);
+}
+

@@ -1,0 +1,76 @@
+// Adding files and folders, reloading from the host, and thumbnails that
+// the host announces while the page runs.
+import { S } from './state.js';
+import { goJson } from './bridge.js';
+import { renders } from './renders.js';
+import { later } from './seams.js';
+import { showToast } from './toasts.js';
+import { fileHttpUrl } from './media-url.js';
+
+export async function reloadLibrary() {
+  const lib = await goJson('getLibrary');
+  S.media = Array.isArray(lib) ? lib : [];
+  const pls = await goJson('getPlaylists');
+  S.playlists = Array.isArray(pls) ? pls : [];
+  renders.sidebar();
+  renders.content();
+}
+
+export async function reloadPlaylists() {
+  const pls = await goJson('getPlaylists');
+  S.playlists = Array.isArray(pls) ? pls : [];
+}
+
+export async function reloadPlaylistsAndRender() {
+  await reloadPlaylists();
+  renders.sidebar();
+  renders.content();
+}
+
+export async function addFile() {
+  const path = await goJson('openFile');
+  if (!path) return;
+  await reloadLibrary();
+  showToast('File added to library');
+}
+
+export async function addFolder() {
+  const folder = await goJson('openFolder');
+  if (!folder) return;
+  showToast('Scanning folder...');
+  goJson('scanLibrary', folder);
+}
+
+export async function scanLibraryCallback(count, error) {
+  if (error) {
+    showToast(`Error: ${error}`);
+    return;
+  }
+  await reloadLibrary();
+  const n = Number(count) || 0;
+  showToast(`${n} ${n === 1 ? 'file' : 'files'} added`);
+}
+
+export function onThumbnailReady(sourcePath, thumbPath) {
+  for (const m of S.media) if (m.filePath === sourcePath) m.thumbnail = thumbPath;
+  const url = fileHttpUrl(thumbPath);
+  for (const el of document.querySelectorAll(`[data-path="${CSS.escape(sourcePath)}"]`)) {
+    if (el.dataset.path !== sourcePath) continue;
+    if (el.tagName === 'IMG') {
+      el.src = url;
+      el.dataset.thumb = thumbPath;
+      continue;
+    }
+    const img = document.createElement('img');
+    img.className = 'thumb-img';
+    img.src = url;
+    img.alt = '';
+    img.draggable = false;
+    img.dataset.path = sourcePath;
+    img.dataset.thumb = thumbPath;
+    el.replaceChildren(img);
+    el.removeAttribute('data-path');
+    el.classList.add('has-thumb');
+  }
+  if (S.fsVizOpen) later.renderFsViz();
+}

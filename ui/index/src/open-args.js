@@ -1,0 +1,42 @@
+// Files handed over by the host from the command line or a second start.
+import { S, mediaById } from './state.js';
+import { goJson } from './bridge.js';
+import { renders } from './renders.js';
+import { playMedia } from './playback.js';
+import { initStarted } from './init.js';
+
+const POLL_MS = 200;
+const GIVE_UP_MS = 15000;
+
+async function openNow(id) {
+  if (mediaById(id)) {
+    await playMedia(id, []);
+    return;
+  }
+  const lib = await goJson('getLibrary');
+  S.media = Array.isArray(lib) ? lib : [];
+  if (!mediaById(id)) return;
+  renders.sidebar();
+  renders.content();
+  renders.bar();
+  renders.queue();
+  await playMedia(id, []);
+}
+
+export function openFileFromArgs(id, _path) {
+  const n = Number(id);
+  if (!(n > 0)) return;
+  if (initStarted()) {
+    openNow(n);
+    return;
+  }
+  const since = Date.now();
+  const timer = setInterval(() => {
+    if (initStarted()) {
+      clearInterval(timer);
+      openNow(n);
+    } else if (Date.now() - since >= GIVE_UP_MS) {
+      clearInterval(timer);
+    }
+  }, POLL_MS);
+}

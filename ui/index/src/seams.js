@@ -1,0 +1,38 @@
+// Features that arrive with later modules (audio graph and visualisers,
+// menus and dialogs, lyrics, video controls, shortcuts, mini player). The
+// core calls them through this table; each module replaces its entries
+// when it loads. The defaults do nothing and claim nothing.
+const noop = () => {};
+
+export const later = {
+  // audio graph, equaliser, visualisers
+  ensureAudioGraph: noop,
+  startVisualizer: noop,
+  stopVisualizer: noop,
+  toggleEq: noop,
+  renderFsViz: noop,
+  fsVizProgress: noop,
+  // menus and dialogs
+  showMediaMenu: noop,
+  showSpeedMenu: noop,
+  showSleepMenu: noop,
+  closeMenus: noop,
+  openSettingsModal: noop,
+  openNewPlaylistModal: noop,
+  // lyrics
+  toggleLyrics: noop,
+  renderLyricsPanel: noop,
+  trackLyricLine: noop,
+  // video surface
+  openVideoOverlay: null,
+  closeVideoOverlay: null,
+  exitVideoFullscreenIfActive: noop,
+  toggleVideoFullscreen: noop,
+  updateVideoControls: noop,
+  updateVideoPlayBtn: noop,
+  updateVideoVolUI: noop,
+  // shortcuts, mini player
+  toggleShortcuts: noop,
+  toggleMiniPlayer: noop,
+  pushMiniStateNow: noop,
+};

@@ -1,0 +1,21 @@
+// The colour themes, in picker order. Colours live in the style sheet; the
+// list here feeds the picker's swatches.
+import { S } from './state.js';
+
+export const THEMES = [
+  ['ostrel', 'Ostrel', '#e10a17'],
+  ['dark', 'Dark', '#6d7cff'],
+  ['light', 'Light', '#5663ff'],
+  ['purple', 'Purple', '#b57cec'],
+  ['pink', 'Pink', '#ff7eb3'],
+  ['black', 'Black', '#9ca3af'],
+  ['tawnel', 'Tawnel', '#d65a00'],
+  ['ocean', 'Ocean', '#38bdf8'],
+  ['forest', 'Forest', '#4ade80'],
+];
+
+export function applyTheme(key) {
+  if (S.settings) S.settings.theme = key;
+  document.documentElement.setAttribute('data-theme', key);
+  document.body.setAttribute('data-theme', key);
+}

@@ -1,0 +1,73 @@
+// The entries of each list view, sorted and searched. The sorted list is
+// kept until the library, the sort settings or the play counts change, so a
+// search keystroke over a large library costs one filter pass.
+import { S } from './state.js';
+import { mediaVersion } from './media-version.js';
+import { sortMedia, sortRecent, sortMostPlayed } from './library-order.js';
+
+export const LIST_VIEWS = {
+  library: { title: 'Media Library', unit: 'tracks', icon: 'library' },
+  music: { title: 'Music', unit: 'songs', icon: 'music' },
+  video: { title: 'Videos', unit: 'videos', icon: 'video' },
+  recent: { title: 'Recently Added', unit: 'tracks', icon: 'recent' },
+  favorites: { title: 'Favorites', unit: 'tracks', icon: 'heart' },
+  mostplayed: { title: 'Most Played', unit: 'tracks', icon: 'trending' },
+};
+
+function baseList(view) {
+  switch (view) {
+    case 'music': return S.media.filter((m) => m.mediaType !== 'video');
+    case 'video': return S.media.filter((m) => m.mediaType === 'video');
+    case 'favorites': return S.media.filter((m) => m.favorite);
+    default: return S.media;
+  }
+}
+
+function ordered(view) {
+  const list = baseList(view);
+  if (view === 'recent') return sortRecent(list);
+  if (view === 'mostplayed') return sortMostPlayed(list);
+  return sortMedia(list, S.settings?.sortField, S.settings?.sortDir);
+}
+
+let cache = { key: null, list: [], hay: null };
+
+function cacheKey(view) {
+  const s = S.settings || {};
+  const byCount = view === 'mostplayed' || s.sortField === 'playCount';
+  return [view, S.media.length, s.sortField, s.sortDir,
+    byCount ? mediaVersion.counts : 0,
+    view === 'favorites' ? mediaVersion.marks : 0].join('|');
+}
+
+// Lower-cased search text of each entry, built on the first search only.
+function haystack() {
+  if (!cache.hay) {
+    cache.hay = cache.list.map((m) => [m.title, m.artist, m.album, m.genre]
+      .map((f) => String(f || '').toLowerCase()));
+  }
+  return cache.hay;
+}
+
+export function viewItems(view) {
+  const key = cacheKey(view);
+  if (cache.key !== key || cache.media !== S.media) {
+    cache = { key, media: S.media, list: ordered(view), hay: null };
+  }
+  const q = S.searchQuery.trim().toLowerCase();
+  if (!q) return cache.list;
+  const hay = haystack();
+  const out = [];
+  for (let i = 0; i < hay.length; i++) {
+    const h = hay[i];
+    if (h[0].includes(q) || h[1].includes(q) || h[2].includes(q) || h[3].includes(q)) {
+      out.push(cache.list[i]);
+    }
+  }
+  return out;
+}
+
+// Drops the cached order (entries were edited in place).
+export function invalidateViewItems() {
+  cache = { key: null, list: [], hay: null };
+}
