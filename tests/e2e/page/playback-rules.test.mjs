@@ -1,0 +1,215 @@
+// The playback engine's rules in Chromium, against a stand-in host whose
+// media URLs serve short silent WAV files.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, makeEntry, calls } from './mock-host.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const five = () => [1, 2, 3, 4, 5].map((id) => makeEntry(id, { duration: 6 }));
+const state = (page) => page.evaluate(() => ({
+  index: S.currentIndex, queue: S.queue.slice(), playing: S.isPlaying, time: S.currentTime,
+  loopA: S.loopA, loopB: S.loopB, sleep: S.settings.sleepTimerMs,
+  paused: document.getElementById('audio-el').paused,
+  audioTime: document.getElementById('audio-el').currentTime,
+}));
+const waitPlaying = (page) => page.waitForFunction(() => {
+  const a = document.getElementById('audio-el');
+  return !a.paused && a.currentTime > 0.2;
+}, null, { timeout: 15000 });
+
+test('next and prev at the ends of the queue, by repeat mode', async () => {
+  const { page, errors } = await openPage(browser, { media: five() });
+  const cases = [
+    // [repeat, start index, time, action, want index, want playing, plays reported]
+    ['none', 4, 0, 'next', 4, false, 0],
+    ['one', 4, 0, 'next', 4, false, 0],
+    ['all', 4, 0, 'next', 0, true, 1],
+    ['none', 2, 3.5, 'prev', 2, true, 0],
+    ['none', 2, 2, 'prev', 1, true, 1],
+    ['none', 0, 0, 'prev', 0, true, 1],
+    ['all', 0, 0, 'prev', 4, true, 1],
+  ];
+  for (const [repeat, start, time, action, want, playing, plays] of cases) {
+    const label = `${action} from ${start} at ${time}s with repeat ${repeat}`;
+    await page.evaluate(async ([repeat, start]) => {
+      S.settings.repeatMode = repeat;
+      await playMedia(S.media[start].id, S.media.map((m) => m.id));
+    }, [repeat, start]);
+    await waitPlaying(page);
+    const before = (await calls(page, 'recordPlay')).length;
+    await page.evaluate(([action, time]) => { S.currentTime = time; window[action](); }, [action, time]);
+    await page.waitForTimeout(300);
+    const s = await state(page);
+    assert.equal(s.index, want, label);
+    assert.equal(s.playing, playing, label);
+    assert.equal((await calls(page, 'recordPlay')).length - before, plays, label);
+    if (!playing) {
+      assert.equal(s.paused, true, label);
+      assert.equal(s.audioTime, 0, label);
+    }
+    if (action === 'prev' && time > 3) assert.ok(s.audioTime < 1, `${label}: restarted`);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the natural end of an entry: next, repeat one, end-of-track sleep', async () => {
+  const media = [1, 2, 3].map((id) => makeEntry(id, { duration: 1 }));
+  const { page } = await openPage(browser, { media });
+  // Plain end: moves on and reports the new entry once.
+  await page.evaluate(() => playMedia(1, [1, 2, 3]));
+  await page.waitForFunction(() => S.currentIndex === 1, null, { timeout: 15000 });
+  assert.deepEqual((await calls(page, 'recordPlay')).map((c) => c[1]), [1, 2]);
+  // Repeat one: the same entry starts again, with no new report.
+  await page.evaluate(() => { S.settings.repeatMode = 'one'; });
+  await page.evaluate(() => new Promise((resolve) => {
+    document.getElementById('audio-el').addEventListener('ended', () => setTimeout(resolve, 300), { once: true });
+  }));
+  let s = await state(page);
+  assert.equal(s.index, 1);
+  assert.equal(s.paused, false);
+  assert.equal((await calls(page, 'recordPlay')).length, 2);
+  // End of track: stops on the same entry and clears the timer.
+  await page.evaluate(() => { S.settings.repeatMode = 'none'; setSleepTimer(-1); });
+  await page.evaluate(() => new Promise((resolve) => {
+    document.getElementById('audio-el').addEventListener('ended', () => setTimeout(resolve, 300), { once: true });
+  }));
+  s = await state(page);
+  assert.equal(s.index, 1);
+  assert.equal(s.playing, false);
+  assert.equal(s.sleep, 0);
+  await page.close();
+});
+
+test('timed sleep stops playback and clears itself; the button shows minutes left', async () => {
+  const { page } = await openPage(browser, { media: five() });
+  await page.evaluate(() => playMedia(1, []));
+  await waitPlaying(page);
+  await page.evaluate(() => setSleepTimer(61000));
+  assert.equal(await page.locator('.b-sleep .btn-note').textContent(), '2m');
+  assert.ok(await page.locator('.b-sleep').evaluate((b) => b.classList.contains('active')));
+  await page.evaluate(() => setSleepTimer(1500));
+  await page.waitForFunction(() => S.settings.sleepTimerMs === 0, null, { timeout: 5000 });
+  const s = await state(page);
+  assert.equal(s.playing, false);
+  assert.equal(s.paused, true);
+  assert.equal(s.index, 0);
+  await page.close();
+});
+
+test('A-B loop: B needs A, the audio returns to A at B, B before A never jumps', async () => {
+  const { page } = await openPage(browser, { media: five() });
+  await page.evaluate(() => playMedia(1, []));
+  await waitPlaying(page);
+  assert.ok(await page.locator('.ab-b').isDisabled());
+  await page.evaluate(() => { S.currentTime = 2; toggleLoopB(); });
+  assert.equal((await state(page)).loopB, -1);
+  await page.evaluate(() => { seek(0.4); toggleLoopA(); });
+  assert.equal(await page.locator('.ab-clear').count(), 0);
+  assert.ok(await page.locator('.mark-a').count() === 1 && await page.locator('.mark-b').count() === 0);
+  await page.evaluate(() => { seek(1.4); toggleLoopB(); });
+  assert.equal(await page.locator('.ab-clear').count(), 1);
+  const maxSeen = await page.evaluate(() => new Promise((resolve) => {
+    const a = document.getElementById('audio-el');
+    let max = 0;
+    const onTime = () => { max = Math.max(max, a.currentTime); };
+    a.addEventListener('timeupdate', onTime);
+    setTimeout(() => { a.removeEventListener('timeupdate', onTime); resolve(max); }, 3000);
+  }));
+  assert.ok(maxSeen > 1 && maxSeen < 2.2, `played inside the loop (max ${maxSeen})`);
+  assert.equal((await state(page)).index, 0);
+  // B before A: no jump, playback runs past B.
+  await page.evaluate(() => { S.loopA = 3; S.loopB = 1; seek(2); });
+  await page.waitForFunction(() => document.getElementById('audio-el').currentTime > 3.5, null, { timeout: 10000 });
+  // Another entry clears the points; restarting the same keeps them.
+  await page.evaluate(() => { S.loopA = 0.5; S.loopB = 1.5; playMedia(1, []); });
+  assert.equal((await state(page)).loopA, 0.5);
+  await page.evaluate(() => playMedia(2, []));
+  assert.deepEqual([(await state(page)).loopA, (await state(page)).loopB], [-1, -1]);
+  await page.close();
+});
+
+test('shuffle puts the chosen entry first; switching off restores library order', async () => {
+  const media = Array.from({ length: 12 }, (_, i) => makeEntry(i + 1));
+  const { page } = await openPage(browser, { media, settings: { shuffleOn: true } });
+  const ctx = [3, 5, 7, 9, 11];
+  for (let round = 0; round < 3; round++) {
+    await page.evaluate((ctx) => playMedia(7, ctx), ctx);
+    const s = await state(page);
+    assert.equal(s.queue[0], 7);
+    assert.equal(s.index, 0);
+    assert.deepEqual(s.queue.slice().sort((a, b) => a - b), ctx);
+  }
+  await page.evaluate(() => toggleShuffle());
+  const s = await state(page);
+  assert.deepEqual(s.queue, media.map((m) => m.id));
+  assert.equal(s.index, 6);
+  await page.close();
+});
+
+test('recordPlay once per start; queue jumps and restarts report nothing', async () => {
+  const { page } = await openPage(browser, { media: five() });
+  const count = async () => (await calls(page, 'recordPlay')).length;
+  await page.evaluate(() => playMedia(2, []));
+  assert.equal(await count(), 1);
+  await page.evaluate(() => next());
+  await page.waitForTimeout(100);
+  assert.equal(await count(), 2);
+  await page.evaluate(() => jumpToQueue(0));
+  await page.evaluate(() => { S.currentTime = 5; prev(); });
+  await page.waitForTimeout(200);
+  assert.equal(await count(), 2);
+  const host = await page.evaluate(() => window.__lib.map((m) => m.playCount));
+  assert.deepEqual(host, [0, 1, 1, 0, 0]);
+  const shown = await page.evaluate(() => S.media.find((m) => m.id === 3).playCount);
+  assert.equal(shown, 1);
+  await page.close();
+});
+
+test('volume, mute, speed, and one debounced save per burst', async () => {
+  const { page } = await openPage(browser, { media: five() });
+  await page.evaluate(() => playMedia(1, []));
+  const before = (await calls(page, 'saveSettings')).length;
+  await page.evaluate(() => setVolume(0));
+  let s = await page.evaluate(() => ({ ...S.settings }));
+  assert.equal(s.isMuted, true);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => toggleMute());
+  s = await page.evaluate(() => ({ ...S.settings, el: document.getElementById('audio-el').volume }));
+  assert.deepEqual([s.isMuted, s.volume, s.el], [false, 0, 0]);
+  await page.waitForTimeout(250);
+  assert.equal((await calls(page, 'saveSettings')).length, before, 'nothing saved inside the burst');
+  await page.waitForTimeout(400);
+  const saves = await calls(page, 'saveSettings');
+  assert.equal(saves.length, before + 1);
+  assert.equal(saves.at(-1)[1].isMuted, false);
+  for (const [r, want] of [[3, 2], [0.1, 0.5], [1.25, 1.25]]) {
+    await page.evaluate((r) => setPlaybackRate(r), r);
+    assert.equal(await page.evaluate(() => document.getElementById('audio-el').playbackRate), want);
+  }
+  assert.equal(await page.locator('.b-speed .btn-note').textContent(), '1.25x');
+  assert.ok(await page.locator('.b-speed').evaluate((b) => b.classList.contains('active')));
+  await page.close();
+});
+
+test('start-up runs once; host hand-over and native progress', async () => {
+  const { page } = await openPage(browser, { media: five(), settings: { repeatMode: 'all' } });
+  await page.evaluate(() => init());
+  assert.equal((await calls(page, 'getSettings')).length, 1);
+  // A file the page's copy lacks: one library fetch, then it plays.
+  await page.evaluate(() => window.__lib.push({ ...window.__lib[0], id: 9, filePath: '/media/track-9.wav' }));
+  const fetches = (await calls(page, 'getLibrary')).length;
+  await page.evaluate(() => window.openFileFromArgs(9, '/media/track-9.wav'));
+  await page.waitForFunction(() => S.queue[S.currentIndex] === 9);
+  assert.equal((await calls(page, 'getLibrary')).length, fetches + 1);
+  await page.evaluate(() => window.openFileFromArgs(0, ''));
+  // The end report of the native player wraps with repeat all.
+  await page.evaluate(() => { S.currentIndex = S.queue.length - 1; window.onNativeProgress(0, 0); });
+  assert.equal((await state(page)).index, 0);
+  await page.evaluate(() => window.onNativeProgress(12.5, 245));
+  assert.equal(await page.locator('#np-len').textContent(), '4:05');
+  await page.close();
+});

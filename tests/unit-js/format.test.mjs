@@ -1,0 +1,60 @@
+// Text helpers of the page, as tables of input and expected text.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  formatTime, formatBytes, escapeHtml, buildFileUrl, hexToRgba, minutesLeft,
+} from '../../ui/index/src/format.js';
+import { lookup, STRINGS } from '../../ui/index/src/i18n-table.js';
+
+test('formatTime', () => {
+  const cases = [
+    [undefined, '0:00'], [0, '0:00'], [-1, '0:00'], [NaN, '0:00'], [Infinity, '0:00'],
+    [59.9, '0:59'], [60, '1:00'], [247, '4:07'], [3599.99, '59:59'], [3600, '1:00:00'],
+    [3723, '1:02:03'], [36000 + 5, '10:00:05'],
+  ];
+  for (const [input, want] of cases) assert.equal(formatTime(input), want, `formatTime(${input})`);
+});
+
+test('formatBytes', () => {
+  const cases = [
+    [undefined, '-'], [0, '-'], [-5, '-'], [1, '1 B'], [1023, '1023 B'], [1024, '1.0 KB'],
+    [1572864, '1.5 MB'], [1024 ** 3, '1.0 GB'], [1024 ** 4, '1.0 TB'], [1024 ** 5 * 3, '3072.0 TB'],
+  ];
+  for (const [input, want] of cases) assert.equal(formatBytes(input), want, `formatBytes(${input})`);
+});
+
+test('escapeHtml', () => {
+  const cases = [
+    [undefined, ''], [null, ''], ['', ''], ['plain', 'plain'],
+    ['<img src=x onerror=alert(1)>', '&lt;img src=x onerror=alert(1)&gt;'],
+    ['a & b', 'a &amp; b'], ['"q"', '&quot;q&quot;'], ['&lt;', '&amp;lt;'], [42, '42'],
+  ];
+  for (const [input, want] of cases) assert.equal(escapeHtml(input), want, `escapeHtml(${input})`);
+});
+
+test('media URL form with the token', () => {
+  const cases = [
+    [8123, 'tok', '', ''],
+    [8123, 'tok', '/m/a b.mp3', 'http://127.0.0.1:8123/file?path=%2Fm%2Fa%20b.mp3&t=tok'],
+    [8123, '', "/m/x&y+z#1 (it's).mp3", "http://127.0.0.1:8123/file?path=%2Fm%2Fx%26y%2Bz%231%20(it's).mp3"],
+    [0, 'a/b', '/ü.flac', 'http://127.0.0.1:0/file?path=%2F%C3%BC.flac&t=a%2Fb'],
+  ];
+  for (const [port, token, path, want] of cases) assert.equal(buildFileUrl(port, token, path), want);
+});
+
+test('hexToRgba and minutesLeft', () => {
+  assert.equal(hexToRgba('#e10a17', 0.2), 'rgba(225,10,23,0.2)');
+  assert.equal(hexToRgba('#FFFFFF', 1), 'rgba(255,255,255,1)');
+  assert.equal(hexToRgba('nonsense', 0.5), 'rgba(0,0,0,0.5)');
+  for (const [ms, want] of [[0, 0], [1, 1], [60000, 1], [61000, 2], [900000, 15]]) {
+    assert.equal(minutesLeft(ms), want);
+  }
+});
+
+test('language table', () => {
+  assert.deepEqual(Object.keys(STRINGS.fa), Object.keys(STRINGS.en));
+  assert.equal(lookup('en', 'nothingPlaying'), 'Nothing playing');
+  assert.equal(lookup('fa', 'library'), 'کتابخانه');
+  assert.equal(lookup('fa', 'no-such-key'), 'no-such-key');
+  assert.equal(lookup('de', 'music'), 'Music');
+});

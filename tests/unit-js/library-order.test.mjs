@@ -1,0 +1,56 @@
+// Sorting, searching and shuffling of entry lists.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  sortMedia, searchMedia, sortRecent, sortMostPlayed, continueListening, shuffleInPlace,
+} from '../../ui/index/src/library-order.js';
+import { batchSize } from '../../ui/index/src/batch.js';
+
+const lib = [
+  { id: 1, title: 'beta', artist: 'Zed', album: 'A', genre: 'Rock', duration: 30, playCount: 2, dateAdded: '2026-01-02T00:00:00Z', lastPlayed: '' },
+  { id: 2, title: 'Alpha', artist: 'abba', album: 'B', genre: 'Pop', duration: 10, playCount: 5, dateAdded: '2026-01-03T00:00:00Z', lastPlayed: '2026-02-01T00:00:00Z' },
+  { id: 3, title: 'alpha', artist: 'Zed', album: 'Hard ROCK live', genre: '', duration: 30, playCount: 2, dateAdded: '2026-01-01T00:00:00Z', lastPlayed: '2026-03-01T00:00:00Z' },
+  { id: 4, title: 'Gamma', artist: 'Moe', album: 'C', genre: 'Jazz', duration: 20, playCount: 0, dateAdded: '2026-01-03T00:00:00Z', lastPlayed: '' },
+];
+const ids = (list) => list.map((m) => m.id);
+
+test('sort by each field and direction, stable on ties', () => {
+  const cases = [
+    ['title', 'asc', [2, 3, 1, 4]], ['title', 'desc', [4, 1, 2, 3]],
+    ['artist', 'asc', [2, 4, 1, 3]], ['duration', 'asc', [2, 4, 1, 3]],
+    ['duration', 'desc', [1, 3, 4, 2]], ['playCount', 'desc', [2, 1, 3, 4]],
+    ['dateAdded', 'desc', [2, 4, 1, 3]], ['dateAdded', 'asc', [3, 1, 2, 4]],
+    ['bogus', 'sideways', [2, 4, 1, 3]],
+  ];
+  for (const [field, dir, want] of cases) assert.deepEqual(ids(sortMedia(lib, field, dir)), want, `${field} ${dir}`);
+  assert.deepEqual(ids(lib), [1, 2, 3, 4], 'input untouched');
+});
+
+test('search over title, artist, album and genre in any case', () => {
+  const cases = [['', [1, 2, 3, 4]], ['  ROCK ', [1, 3]], ['alp', [2, 3]], ['zed', [1, 3]], ['nothing', []]];
+  for (const [q, want] of cases) assert.deepEqual(ids(searchMedia(lib, q)), want, q);
+});
+
+test('fixed orders of the recent, most played and continue rows', () => {
+  assert.deepEqual(ids(sortRecent(lib)), [2, 4, 1, 3]);
+  assert.deepEqual(ids(sortMostPlayed(lib)), [2, 1, 3, 4]);
+  assert.deepEqual(ids(continueListening(lib)), [3, 2]);
+  const many = Array.from({ length: 20 }, (_, i) => ({ id: i, lastPlayed: `2026-01-${String(i + 1).padStart(2, '0')}` }));
+  assert.deepEqual(ids(continueListening(many)), [19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8]);
+});
+
+test('Fisher-Yates keeps every item and follows the random source', () => {
+  const arr = [1, 2, 3, 4, 5];
+  assert.deepEqual(shuffleInPlace(arr.slice(), () => 0.999), [1, 2, 3, 4, 5]);
+  assert.deepEqual(shuffleInPlace(arr.slice(), () => 0), [2, 3, 4, 5, 1]);
+  const mixed = shuffleInPlace(Array.from({ length: 50 }, (_, i) => i));
+  assert.deepEqual(mixed.slice().sort((a, b) => a - b), Array.from({ length: 50 }, (_, i) => i));
+});
+
+test('batch size is three screens, at least 60', () => {
+  const cases = [
+    [1100, 650, true, 60], [1100, 1400, true, 90], [100, 100, true, 60],
+    [800, 660, false, 60], [800, 2000, false, 138],
+  ];
+  for (const [w, h, grid, want] of cases) assert.equal(batchSize(w, h, grid), want, `${w}x${h} ${grid}`);
+});
