@@ -34,7 +34,10 @@ struct Settings {
 };
 
 Settings DefaultSettings();
-Settings LoadSettings(const std::string& path = {});  // settingsPath() when empty
+// Loads the file at `path` (settingsPath() when empty); later saves write
+// to the same file. A file that exists but is not taken whole is kept
+// beside as "<file>.bad-<time stamp>" before the next save replaces it.
+Settings LoadSettings(const std::string& path = {});
 Settings GetSettings();
 std::string SaveSettings(const Settings& s);  // empty on success
 std::string settingsPath();
@@ -42,6 +45,8 @@ std::string settingsPath();
 // JSON form of a record (the stored layout), and decoding of an object over
 // `base` with the reading rules (case-insensitive keys, wrong types ignored).
 std::string encodeSettings(const Settings& s);
-bool decodeSettingsOver(std::string_view json, Settings& base);
+// Returns false (base untouched) when the text is not a JSON object; `clean`
+// tells whether every value was taken.
+bool decodeSettingsOver(std::string_view json, Settings& base, bool* clean = nullptr);
 
 }  // namespace ostrel

@@ -1,0 +1,53 @@
+#pragma once
+// JSON forms of the library's records, shared by the store (library.json),
+// the bindings (answers to the page) and the probe. Keys and their order are
+// those of the stored file. `pretty` selects the stored two-space layout;
+// answers to the page use the compact form.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "backend/json/json_read.h"
+#include "backend/json/json_writer.h"
+#include "backend/library/library.h"
+
+namespace ostrel {
+
+// Writers that append one record as a value at the writer's position.
+void writeMediaFile(JsonWriter& w, const MediaFile& m);
+void writeMediaMetadata(JsonWriter& w, const MediaMetadata& m);
+void writePlaylist(JsonWriter& w, const Playlist& p);            // stored form
+void writePlaylistSummary(JsonWriter& w, const PlaylistSummary& p);
+// A list, or null when absent.
+void writeMediaList(JsonWriter& w, const std::optional<std::vector<MediaFile>>& list);
+
+// Whole documents.
+std::string encodeMediaFile(const MediaFile& m, bool pretty = false);
+std::string encodeMediaList(const std::optional<std::vector<MediaFile>>& list, bool pretty = false);
+std::string encodePlaylistSummaries(const std::optional<std::vector<PlaylistSummary>>& list,
+                                    bool pretty = false);
+std::string encodeStringList(const std::optional<std::vector<std::string>>& list, bool pretty = false);
+
+// The stored file: exactly media, playlists, nextId, nextPid. The caller
+// holds the store's lock (or owns the store alone).
+std::string encodeLibrary(const Library& lib);
+
+// Decodes one entry object over `m` with the reading rules (case-insensitive
+// keys, unknown keys ignored, a wrongly typed field left as it was). Returns
+// Broken when the text is not JSON; `clean` turns false on a mismatch.
+json::ReadResult decodeMediaFile(simdjson::ondemand::object obj, MediaFile& m, bool& clean);
+
+// How a library file decoded.
+enum class LibraryDecode {
+  Clean,    // every value taken
+  Partial,  // JSON, but some values did not fit and were left out
+  Invalid,  // not a JSON object: nothing taken, the store is left empty
+};
+// Decodes a whole library.json over a fresh store (counters 1, lists null).
+// On Invalid the store is reset to that fresh state.
+LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib);
+
+}  // namespace ostrel

@@ -1,0 +1,189 @@
+// Loading and saving the library store, the media extension sets and the
+// lookup indexes.
+#include <sys/stat.h>
+#include <utf8proc.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+
+#include "backend/library/library.h"
+#include "backend/library/library_json.h"
+#include "backend/util/atomic_file.h"
+#include "backend/util/paths.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kVideoExtensions = {
+    ".mp4", ".mkv", ".avi", ".mov", ".wmv", ".flv", ".webm", ".m4v", ".mpg", ".mpeg", ".3gp", ".ts"};
+constexpr std::array<std::string_view, 8> kAudioExtensions = {
+    ".mp3", ".flac", ".wav", ".ogg", ".aac", ".wma", ".m4a", ".opus"};
+
+template <size_t N>
+bool contains(const std::array<std::string_view, N>& set, std::string_view ext) {
+  for (std::string_view e : set) {
+    if (e == ext) return true;
+  }
+  return false;
+}
+
+std::string lowerCase(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
+  while (left > 0) {
+    if (*p < 0x80) {
+      char c = static_cast<char>(*p);
+      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      ++p;
+      --left;
+      continue;
+    }
+    utf8proc_int32_t cp;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) {  // not UTF-8: keep the byte as it is
+      out += static_cast<char>(*p);
+      ++p;
+      --left;
+      continue;
+    }
+    utf8proc_uint8_t buf[4];
+    utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_tolower(cp), buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+// What is on disk where the store lives, before it is read.
+enum class FileState { Missing, Unreadable, Present };
+
+FileState inspect(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+  if (!S_ISREG(st.st_mode)) return FileState::Unreadable;
+  return FileState::Present;
+}
+
+// The first byte that is not white space among the first few kilobytes, or
+// 0 when there is none: lets a huge file that cannot be a store (garbage, a
+// byte-order mark) be refused without reading all of it.
+char firstSignificantByte(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[4096];
+  ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buf[i] != ' ' && buf[i] != '\t' && buf[i] != '\r' && buf[i] != '\n') return buf[i];
+  }
+  return 0;
+}
+
+bool onlyWhitespace(const simdjson::padded_string& text) {
+  std::string_view s(text.data(), text.size());
+  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool isVideoExtension(std::string_view ext) { return contains(kVideoExtensions, ext); }
+bool isAudioExtension(std::string_view ext) { return contains(kAudioExtensions, ext); }
+
+std::string mediaExtension(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
+  return lowerCase(path.substr(dot));
+}
+
+bool isSupportedMedia(std::string_view path) {
+  std::string ext = mediaExtension(path);
+  return isVideoExtension(ext) || isAudioExtension(ext);
+}
+
+std::string libraryPath() { return joinPath(dataFolder(), "library.json"); }
+
+std::unique_ptr<Library> Library::NewLibrary(const std::string& path) {
+  auto lib = std::make_unique<Library>();
+  lib->filePath_ = path.empty() ? libraryPath() : path;
+
+  FileState state = inspect(lib->filePath_);
+  char first = state == FileState::Present ? firstSignificantByte(lib->filePath_) : 0;
+  if (first != 0 && first != '{') {
+    lib->setAsidePending_ = lib->filePath_;  // not a JSON object: nothing to take
+  } else if (state != FileState::Missing) {
+    simdjson::padded_string text;
+    if (!json::loadPadded(lib->filePath_, text)) {
+      // Exists but cannot be read (no permission, a folder, I/O error).
+      if (state == FileState::Present) lib->setAsidePending_ = lib->filePath_;
+    } else if (!onlyWhitespace(text)) {
+      // Anything not taken whole is kept beside before the first save
+      // replaces it, so no user data is ever destroyed by a load.
+      if (decodeLibrary(text, *lib) != LibraryDecode::Clean) {
+        lib->setAsidePending_ = lib->filePath_;
+      }
+    }
+  }
+  if (lib->NextID == 0) lib->NextID = 1;
+  if (lib->NextPID == 0) lib->NextPID = 1;
+  lib->rebuildIndexes();
+  if (lib->reconcileMediaTypes()) lib->Save();
+  return lib;
+}
+
+bool Library::reconcileMediaTypes() {
+  bool changed = false;
+  for (MediaFile& m : Media) {
+    std::string ext = mediaExtension(m.FilePath);
+    const char* expected = isAudioExtension(ext)   ? "audio"
+                           : isVideoExtension(ext) ? "video"
+                                                   : nullptr;
+    if (!expected || m.MediaType == expected) continue;
+    m.MediaType = expected;
+    if (m.MediaType == "audio") {
+      m.Width = 0;
+      m.Height = 0;
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+std::string Library::Save() {
+  std::unique_lock lock(mu);
+  if (!setAsidePending_.empty()) {
+    // The file we could not read is still there: move it aside first, and
+    // write nothing if that fails, rather than overwrite it.
+    if (setAsideBadFile(setAsidePending_).empty() && inspect(setAsidePending_) != FileState::Missing) {
+      return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
+    }
+    setAsidePending_.clear();
+  }
+  return writeFileAtomic(filePath_, encodeLibrary(*this));
+}
+
+void Library::rebuildIndexes() {
+  indexById.clear();
+  indexByPath.clear();
+  indexById.reserve(Media.size());
+  indexByPath.reserve(Media.size());
+  for (size_t i = 0; i < Media.size(); ++i) indexAppended(i);
+}
+
+void Library::indexAppended(size_t position) {
+  // emplace keeps an existing key: the first entry with an id or path wins,
+  // as in a linear search from the front.
+  const MediaFile& m = Media[position];
+  indexById.emplace(m.ID, position);
+  indexByPath.emplace(m.FilePath, position);
+}
+
+}  // namespace ostrel
