@@ -1,0 +1,26 @@
+#pragma once
+// The settings and guards of the main view: what the page may do and where
+// the view may go. Called on the main thread, once, right after the view was
+// made.
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+namespace ostrel::gtkhost {
+
+// Developer tools only when asked; no default context menu; media may start
+// without a user gesture; no script-opened windows. The view may show only
+// `*pageUri` (read at each decision, so navigate() can change it): links and
+// new-window requests for http, https and mailto open in the user's browser
+// when the user asked for them, blob: and data: links become downloads, and
+// everything else is refused.
+void configureView(WebKitWebView* view, bool devTools, const std::string* pageUri);
+
+// True when `uri` is `page` or `page` followed by a fragment.
+bool isSameDocument(const std::string& uri, const std::string& page);
+
+// http, https and mailto: what we hand to the user's browser.
+bool isExternalScheme(const std::string& uri);
+
+}  // namespace ostrel::gtkhost
