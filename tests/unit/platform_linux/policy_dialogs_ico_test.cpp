@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/linux/dialogs.h"
+#include "platform/linux/ico_images.h"
+#include "platform/linux/webkit_policy.h"
+
+namespace ostrel::gtkhost {
+namespace {
+
+TEST(Navigation, OnlyThePageItselfOrItsFragments) {
+  const std::string page = "file:///tmp/ostrel-ui-ab12.html";
+  EXPECT_TRUE(isSameDocument(page, page));
+  EXPECT_TRUE(isSameDocument(page + "#queue", page));
+  EXPECT_FALSE(isSameDocument(page + "x", page));
+  EXPECT_FALSE(isSameDocument(page + "?q=1", page));
+  EXPECT_FALSE(isSameDocument("file:///tmp/ostrel-ui-ab1", page));
+  EXPECT_FALSE(isSameDocument("https://example.org/", page));
+}
+
+TEST(Navigation, ExternalSchemes) {
+  for (const char* yes : {"https://x.org/", "HTTP://x.org", "mailto:a@b.c"})
+    EXPECT_TRUE(isExternalScheme(yes)) << yes;
+  for (const char* no : {"file:///etc/passwd", "javascript:alert(1)", "httpx://a", "http",
+                         "ftp://a", "data:text/html,x", ""})
+    EXPECT_FALSE(isExternalScheme(no)) << no;
+}
+
+TEST(FilterPattern, CaseInsensitiveAndAllFiles) {
+  EXPECT_EQ(caseInsensitivePattern("*.mp3"), "*.[mM][pP]3");
+  EXPECT_EQ(caseInsensitivePattern("*.3gp"), "*.3[gG][pP]");
+  EXPECT_EQ(caseInsensitivePattern("*.*"), "*");
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(IcoDirectory, TheApplicationIconHasFourPngSizes) {
+  const auto bytes = readFile(std::string(OSTREL_SOURCE_DIR) + "/ui/icon/ostrel.ico");
+  const auto images = readIcoDirectory(bytes);
+  ASSERT_EQ(images.size(), 4u);
+  const int sizes[] = {16, 32, 48, 256};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(images[i].width, sizes[i]);
+    EXPECT_EQ(images[i].height, sizes[i]);
+    EXPECT_TRUE(images[i].png);
+  }
+}
+
+TEST(IcoDirectory, MalformedInputGivesNoImagesOutsideTheBytes) {
+  std::vector<uint8_t> ico = {0, 0, 1, 0, 2, 0};  // claims two entries
+  // Entry 1: 16x16, 4 bytes at offset 38 (in range). Entry 2: past the end.
+  const uint8_t e1[16] = {16, 16, 0, 0, 1, 0, 32, 0, 4, 0, 0, 0, 38, 0, 0, 0};
+  const uint8_t e2[16] = {0, 0, 0, 0, 1, 0, 32, 0, 0xff, 0xff, 0, 0, 38, 0, 0, 0};
+  ico.insert(ico.end(), e1, e1 + 16);
+  ico.insert(ico.end(), e2, e2 + 16);
+  ico.insert(ico.end(), {1, 2, 3, 4});
+  auto images = readIcoDirectory(ico);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].bytes.size(), 4u);
+  EXPECT_FALSE(images[0].png);
+
+  EXPECT_TRUE(readIcoDirectory({}).empty());
+  ico.resize(20);  // directory cut short
+  EXPECT_TRUE(readIcoDirectory(ico).empty());
+  const std::vector<uint8_t> notIco = {0x89, 'P', 'N', 'G', 0, 0};
+  EXPECT_TRUE(readIcoDirectory(notIco).empty());
+}
+
+}  // namespace
+}  // namespace ostrel::gtkhost
