@@ -1,5 +1,5 @@
-// Ogg Vorbis / Opus: the picture lives base64-encoded in a comment. The page
-// structure is not interpreted; the comment is found by a raw byte search.
+// Ogg Vorbis / Opus: the picture lives base64-encoded in a comment. The
+// pages are joined first, then the comment is found by a byte search.
 #include "backend/media/cover_art_parsers.h"
 
 #include <algorithm>
@@ -64,13 +64,65 @@ bool decodeBase64Strict(std::string_view text, std::vector<std::byte>& out) {
   return have == 0;  // unpadded leftovers are wrong padding
 }
 
-ByteView oggPicture(ByteView buf, std::vector<std::byte>& storage) {
-  const char* data = reinterpret_cast<const char*>(buf.data());
-  std::string_view hay(data, buf.size());
-  const size_t at = hay.find(kKey);
-  if (at == std::string_view::npos) return {};
+namespace {
+
+uint32_t le32(const std::byte* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The payload of the first logical stream's pages, joined: a cover of more
+// than a few kilobytes spans several pages, and a page header in the middle
+// of the base64 text would make it undecodable. Stops at the first page
+// that is not well formed (or not complete in the buffer).
+std::vector<std::byte> joinPages(ByteView buf) {
+  std::vector<std::byte> out;
+  size_t off = 0;
+  uint32_t serial = 0;
+  bool first = true;
+  while (buf.size() - off >= 27 && startsWith(buf.subspan(off), "OggS")) {
+    const std::byte* p = buf.data() + off;
+    const size_t segments = size_t(p[26]);
+    if (buf.size() - off - 27 < segments) break;
+    size_t bodyLen = 0;
+    for (size_t i = 0; i < segments; ++i) bodyLen += size_t(p[27 + i]);
+    const size_t bodyAt = off + 27 + segments;
+    if (buf.size() - bodyAt < bodyLen) break;
+    const uint32_t pageSerial = le32(p + 14);
+    if (first) serial = pageSerial;
+    first = false;
+    if (pageSerial == serial) out.insert(out.end(), buf.begin() + long(bodyAt), buf.begin() + long(bodyAt + bodyLen));
+    off = bodyAt + bodyLen;
+  }
+  return out;
+}
+
+// The comment's value. A Vorbis comment is a 32-bit little-endian length
+// followed by "KEY=value" with no terminator, so the length right before
+// the key bounds the value exactly (the next comment, or the Vorbis
+// framing byte, follows without a zero byte in between). Without a
+// plausible length the value runs to the first zero byte or the end.
+std::string_view commentValue(std::string_view hay, size_t at) {
   std::string_view value = hay.substr(at + kKey.size());
-  value = value.substr(0, std::min(value.find('\0'), kMaxValue));
+  if (at >= 4) {
+    const uint32_t len = le32(reinterpret_cast<const std::byte*>(hay.data() + at - 4));
+    if (len >= kKey.size() && len - kKey.size() <= value.size())
+      value = value.substr(0, len - kKey.size());
+  }
+  return value.substr(0, std::min(value.find('\0'), kMaxValue));
+}
+
+}  // namespace
+
+ByteView oggPicture(ByteView buf, std::vector<std::byte>& storage) {
+  std::vector<std::byte> joined = joinPages(buf);
+  std::string_view hay(reinterpret_cast<const char*>(joined.data()), joined.size());
+  size_t at = hay.find(kKey);
+  if (at == std::string_view::npos) {  // not Ogg pages after all: search the raw bytes
+    hay = std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size());
+    at = hay.find(kKey);
+  }
+  if (at == std::string_view::npos) return {};
+  const std::string_view value = commentValue(hay, at);
   if (value.empty()) return {};
   if (!decodeBase64Strict(value, storage) || storage.empty()) return {};
   return flacPictureData(storage);

@@ -33,8 +33,9 @@ ByteView walkMP4(ByteView level, std::span<const std::string_view> path);
 // The moov/udta/meta/ilst/covr path below a moov box's body.
 ByteView mp4CovrInMoovBody(ByteView moovBody);
 
-// Ogg: the first "METADATA_BLOCK_PICTURE=" comment, base64-decoded into
-// `storage`; the result views `storage`.
+// Ogg: the first "METADATA_BLOCK_PICTURE=" comment (searched in the joined
+// page payloads of the first stream, else in the raw bytes), bounded by its
+// comment length, base64-decoded into `storage`; the result views `storage`.
 ByteView oggPicture(ByteView buf, std::vector<std::byte>& storage);
 
 // Strict standard base64 (RFC 4648 alphabet, "=" padding); CR and LF are
