@@ -1,0 +1,162 @@
+#include "backend/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace ostrel {
+namespace {
+
+const char* kDefaultFile = R"({
+  "theme": "ostrel",
+  "language": "en",
+  "volume": 0.8,
+  "isMuted": false,
+  "windowWidth": 1380,
+  "windowHeight": 920,
+  "windowX": 0,
+  "windowY": 0,
+  "isMaximized": false,
+  "libraryFolders": [],
+  "lastOpenFolder": "",
+  "eqPreset": "flat",
+  "eqBands": [
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0
+  ],
+  "shuffleOn": false,
+  "repeatMode": "none",
+  "visualizerMode": 0,
+  "layout": "grid",
+  "sortField": "dateAdded",
+  "sortDir": "desc",
+  "visualizerOn": true
+})";
+
+TEST(Settings, MissingFileGivesTheDefaults) {
+  TempFolder dir;
+  Settings s = LoadSettings(dir.file("settings.json"));
+  EXPECT_EQ(encodeSettings(s), kDefaultFile);
+  EXPECT_EQ(encodeSettings(GetSettings()), kDefaultFile);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("settings.json")));
+}
+
+struct LoadCase {
+  const char* name;
+  std::string text;
+  std::function<void(const Settings&)> check;
+  bool keptAside;
+};
+
+TEST(Settings, ReadingRules) {
+  Settings d = DefaultSettings();
+  std::vector<LoadCase> cases = {
+      {"one key", R"({"volume": 0.5})",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Volume, 0.5);
+         EXPECT_EQ(s.Theme, "ostrel");
+         EXPECT_EQ(s.EQBands.size(), 10u);
+       },
+       false},
+      {"wrong type", R"({"theme": 5, "language": "de"})",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Theme, "ostrel");
+         EXPECT_EQ(s.Language, "de");
+       },
+       true},
+      {"short band list", R"({"eqBands": [1, 2]})",
+       [&](const Settings& s) { EXPECT_EQ(s.EQBands, (std::vector<double>{1, 2})); }, false},
+      {"bad band", R"({"eqBands": [1, "x", 3]})",
+       [&](const Settings& s) { EXPECT_EQ(s.EQBands, (std::vector<double>{1, 0, 3})); }, true},
+      {"null lists", R"({"eqBands": null, "libraryFolders": null})",
+       [&](const Settings& s) {
+         EXPECT_TRUE(s.EQBandsNull);
+         EXPECT_TRUE(s.EQBands.empty());
+         EXPECT_TRUE(s.LibraryFoldersNull);
+       },
+       false},
+      {"keys in any case, later wins", R"({"THEME": "dark", "Theme": "light", "VOLUME": 1})",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Theme, "light");
+         EXPECT_EQ(s.Volume, 1);
+       },
+       false},
+      {"integer field given a fraction", R"({"windowWidth": 800.5, "visualizerMode": 2})",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.WindowWidth, 1380);
+         EXPECT_EQ(s.VisualizerMode, 2);
+       },
+       true},
+      {"cut off", R"({"volume": 0.5, "theme": "da)",
+       [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, true},
+      {"byte-order mark", "\xEF\xBB\xBF{\"volume\": 0.5}",
+       [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, true},
+      {"not an object", "[1]",
+       [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, true},
+      {"empty", "", [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, false},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    std::string path = dir.file("settings.json");
+    writeText(path, c.text);
+    c.check(LoadSettings(path));
+    c.check(GetSettings());
+    EXPECT_EQ(readText(path), c.text);  // loading never writes
+    ASSERT_EQ(SaveSettings(GetSettings()), "");
+    auto aside = filesStartingWith(dir.path, "settings.json.bad-");
+    ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) EXPECT_EQ(readText(dir.file(aside[0])), c.text);
+    c.check(LoadSettings(path));  // what was taken survives the round trip
+  }
+}
+
+TEST(Settings, SaveWritesTheRecordAndNullLists) {
+  TempFolder dir;
+  std::string path = dir.file("nested/settings.json");
+  LoadSettings(path);
+  Settings s{};  // as decoded from a page object without the lists
+  s.Theme = "dark";
+  s.Volume = 0.25;
+  ASSERT_EQ(SaveSettings(s), "");
+  std::string text = readText(path);
+  EXPECT_NE(text.find("\"libraryFolders\": null,"), std::string::npos);
+  EXPECT_NE(text.find("\"eqBands\": null,"), std::string::npos);
+  EXPECT_NE(text.find("\"volume\": 0.25,"), std::string::npos);
+  EXPECT_EQ(text.back(), '}');
+  EXPECT_EQ(GetSettings().Theme, "dark");
+  Settings back = LoadSettings(path);
+  EXPECT_TRUE(back.LibraryFoldersNull);
+  EXPECT_TRUE(back.EQBandsNull);
+  EXPECT_EQ(encodeSettings(back), text);
+  EXPECT_TRUE(filesStartingWith(dir.path + "/nested", "settings.json.").empty());
+}
+
+TEST(Settings, DecodeOverKeepsTheBaseOnBadText) {
+  Settings s = DefaultSettings();
+  bool clean = true;
+  EXPECT_FALSE(decodeSettingsOver("{\"theme\": ", s, &clean));
+  EXPECT_FALSE(clean);
+  EXPECT_EQ(s.Theme, "ostrel");
+  EXPECT_TRUE(decodeSettingsOver(R"({"theme": "x", "unknown": [1, {}]})", s, &clean));
+  EXPECT_TRUE(clean);
+  EXPECT_EQ(s.Theme, "x");
+}
+
+TEST(Settings, PathUnderTheHomeFolder) {
+  std::string saved = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", "/tmp/somebody", 1);
+  EXPECT_EQ(settingsPath(), "/tmp/somebody/OstrelMediaPlayer/settings.json");
+  setenv("HOME", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace ostrel
