@@ -11,11 +11,22 @@
 // not unwind static objects under their feet.
 
 #include "platform/dialogs.h"
+#include "platform/shell.h"
 #include "platform/webhost.h"
 #include "platform/window.h"
 
 namespace ostrel {
 
+struct PlatformParts {
+  WebHost& host;
+  MainWindow& window;
+  Dialogs& dialogs;
+  DesktopShell& shell;
+};
+
+int runApplication(const PlatformParts& platform, int argc, char** argv);
+
+// The same with this system's desktop hand-offs (GIO).
 int runApplication(WebHost& host, MainWindow& window, Dialogs& dialogs, int argc,
                    char** argv);
 

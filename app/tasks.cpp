@@ -3,6 +3,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 #include <thread>
@@ -48,6 +49,27 @@ void Tasks::after(std::chrono::milliseconds delay, std::function<void()> work) {
     } catch (...) {
     }
   });
+}
+
+namespace {
+
+void waitForSignal(std::shared_ptr<asio::signal_set> set, std::function<void(int)> handler) {
+  set->async_wait([set, handler](const std::error_code& ec, int signal) {
+    if (ec) return;
+    try {
+      handler(signal);
+    } catch (...) {
+    }
+    waitForSignal(set, handler);
+  });
+}
+
+}  // namespace
+
+void Tasks::onSignals(std::initializer_list<int> signals, std::function<void(int)> handler) {
+  auto set = std::make_shared<asio::signal_set>(impl_->timers);
+  for (int s : signals) set->add(s);
+  waitForSignal(std::move(set), std::move(handler));
 }
 
 }  // namespace ostrel

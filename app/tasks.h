@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace ostrel {
@@ -25,6 +26,9 @@ class Tasks {
   void run(std::function<void()> work);
   // Runs `work` on the timer thread once `delay` has passed.
   void after(std::chrono::milliseconds delay, std::function<void()> work);
+  // Runs `handler` on the timer thread each time one of `signals` arrives
+  // (instead of the signal's default action).
+  void onSignals(std::initializer_list<int> signals, std::function<void(int)> handler);
 
  private:
   struct Impl;

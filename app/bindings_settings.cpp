@@ -1,0 +1,28 @@
+// The user's preferences as the page reads and writes them.
+
+#include "app/binding_args.h"
+#include "app/bindings.h"
+
+namespace ostrel {
+namespace {
+
+// The stored layout spreads over lines; the page gets the compact form.
+std::string compactJson(const std::string& json) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element e;
+  if (parser.parse(json).get(e)) return "null";
+  return simdjson::minify(e);
+}
+
+}  // namespace
+
+void bindSettings(AppContext& app) {
+  bindJson<>(app.host, "getSettings", [] { return compactJson(encodeSettings(GetSettings())); });
+  bindJson<Settings>(app.host, "saveSettings", [](const Settings& decoded) {
+    Settings copy = decoded;
+    SaveSettings(copy);  // the page is told "ok" even when the write failed
+    return okResult();
+  });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,31 @@
+// The page's start-up signal and the hand-offs to the desktop.
+
+#include "app/binding_args.h"
+#include "app/bindings.h"
+#include "app/site.h"
+
+namespace ostrel {
+
+void bindSystem(AppContext& app) {
+  bindJson<>(app.host, "uiReady", [&app] {
+    app.scripts.markReady();
+    // Handing over a pending command line belongs to the single-instance
+    // stage, which this build does not have yet.
+    return kNullResult;
+  });
+  bindJson<std::string>(app.host, "showInExplorer", [&app](const std::string& path) {
+    app.shell.showInFileManager(path);
+    return okResult();
+  });
+  bindJson<std::string>(app.host, "playSystem", [&app](const std::string& path) {
+    app.shell.openWithDefault(path);
+    return okResult();  // whatever the outcome
+  });
+  bindJson<>(app.host, "getAppVersion", [] { return jsonString("1.1"); });
+  bindJson<>(app.host, "openStorePage", [&app] {
+    app.shell.openUrl(storePageUrl());
+    return kNullResult;
+  });
+}
+
+}  // namespace ostrel
