@@ -135,7 +135,22 @@ OpenOutcome openRegularFile(const std::string& path, int& fd, std::int64_t& size
   return OpenOutcome::Opened;
 }
 
-MHD_Result answerFile(MHD_Connection* connection, const std::string& path) {
+// Queues a file answer and has the watch look after it until the daemon
+// reports the request finished.
+MHD_Result queueFileAnswer(const MediaRoute& route, MHD_Connection* connection, unsigned status,
+                           MHD_Response* response, int fd, std::int64_t end) {
+  MHD_Result result = MHD_queue_response(connection, status, response);
+  MHD_destroy_response(response);
+  if (result == MHD_YES && fd >= 0 && route.watch != nullptr) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info != nullptr) route.watch->add(connection, info->connect_fd, fd, end);
+  }
+  return result;
+}
+
+MHD_Result answerFile(const MediaRoute& route, MHD_Connection* connection,
+                      const std::string& path) {
   int fd = -1;
   std::int64_t size = 0;
   switch (openRegularFile(path, fd, size)) {
@@ -170,6 +185,7 @@ MHD_Result answerFile(MHD_Connection* connection, const std::string& path) {
   MHD_Response* response = nullptr;
   if (length == 0) {
     close(fd);
+    fd = -1;
     response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
   } else {
     response = MHD_create_response_from_fd_at_offset64(static_cast<std::uint64_t>(length), fd,
@@ -188,7 +204,8 @@ MHD_Result answerFile(MHD_Connection* connection, const std::string& path) {
                   static_cast<long long>(size));
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_RANGE, contentRange);
   }
-  return queue(connection, partial ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK, response);
+  return queueFileAnswer(route, connection, partial ? MHD_HTTP_PARTIAL_CONTENT : MHD_HTTP_OK,
+                         response, fd, offset + length);
 }
 
 }  // namespace
@@ -211,7 +228,7 @@ MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
   if (query.path.find('\0') != std::string_view::npos) {
     return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
   }
-  return answerFile(connection, std::string(query.path));
+  return answerFile(route, connection, std::string(query.path));
 }
 
 MHD_Result servePageNotFound(MHD_Connection* connection) {

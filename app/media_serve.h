@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "app/media_truncation_watch.h"
+
 namespace ostrel {
 
 // What a request is checked against; fixed before the daemon starts.
@@ -14,6 +16,7 @@ struct MediaRoute {
   std::string token;      // the run's token
   std::string hostByIp;   // "127.0.0.1:<port>"
   std::string hostByName; // "localhost:<port>"
+  TruncationWatch* watch = nullptr;  // told about every file answer queued
 };
 
 // The handler of the route /file: answers the request on `connection` with

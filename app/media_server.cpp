@@ -6,9 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "app/media_serve.h"
 
@@ -16,6 +14,7 @@ namespace ostrel {
 
 class MediaDaemon {
  public:
+  TruncationWatch watch;  // outlives the daemon (stopped first)
   MediaRoute route;
   MHD_Daemon* mhd = nullptr;
 };
@@ -70,6 +69,12 @@ MHD_Result handleRequest(void* cls, MHD_Connection* connection, const char* url,
   return servePageNotFound(connection);
 }
 
+// Called once per request the handler saw, before the connection is closed.
+void requestFinished(void* cls, MHD_Connection* connection, void** /*requestState*/,
+                     MHD_RequestTerminationCode /*why*/) {
+  static_cast<MediaDaemon*>(cls)->watch.remove(connection);
+}
+
 // Query values and the path are decoded by the standard query rules
 // ("+" is a space), and a decoded NUL byte is kept so it can be refused.
 size_t unescapeQuery(void* /*cls*/, MHD_Connection* /*connection*/, char* text) {
@@ -78,22 +83,22 @@ size_t unescapeQuery(void* /*cls*/, MHD_Connection* /*connection*/, char* text) 
   return size;
 }
 
-unsigned workerCount(const MediaServerConfig& config) {
-  if (config.threads != 0) return config.threads;
-  return std::max(4u, std::thread::hardware_concurrency());
-}
-
 MHD_Daemon* startDaemon(int listenFd, MediaDaemon* daemon, const MediaServerConfig& config) {
-  // A few epoll worker threads carry any number of connections: hundreds of
-  // idle kept-alive ones cost nothing, and a slow client never holds a
-  // worker. Ranges go out with sendfile().
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;
+  // One thread per connection: a slow or stalled client holds only its own
+  // thread, the scheduler keeps every fetch moving under load, and each
+  // sendfile() call moves up to 2 MiB (the pooled mode sends 128 KiB per
+  // event-loop turn, which costs a fifth of the single-stream throughput).
+  // Idle kept-alive connections sleep in poll() on a small stack.
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION |
+                   MHD_USE_POLL | MHD_USE_ITC;
   return MHD_start_daemon(
       flags, 0, nullptr, nullptr, handleRequest, daemon,
       MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listenFd),
-      MHD_OPTION_THREAD_POOL_SIZE, workerCount(config),
+      MHD_OPTION_CONNECTION_LIMIT, config.maxConnections,
+      MHD_OPTION_THREAD_STACK_SIZE, static_cast<size_t>(256 * 1024),
       MHD_OPTION_CONNECTION_TIMEOUT, config.idleTimeoutSeconds,
       MHD_OPTION_UNESCAPE_CALLBACK, unescapeQuery, nullptr,
+      MHD_OPTION_NOTIFY_COMPLETED, requestFinished, daemon,
       MHD_OPTION_END);
 }
 
@@ -109,7 +114,7 @@ MediaServer startMediaServer(const MediaServerConfig& config) {
     if (fd < 0) continue;
     auto daemon = std::unique_ptr<MediaDaemon, MediaDaemonStop>(new MediaDaemon);
     std::string suffix = ":" + std::to_string(port);
-    daemon->route = MediaRoute{token, "127.0.0.1" + suffix, "localhost" + suffix};
+    daemon->route = MediaRoute{token, "127.0.0.1" + suffix, "localhost" + suffix, &daemon->watch};
     daemon->mhd = startDaemon(fd, daemon.get(), config);
     // A daemon that failed to start may or may not have closed the socket
     // already; leaving it open is harmless, closing it twice is not.

@@ -144,25 +144,22 @@ TEST_F(Robustness, ClientLeavingMidBodyCostsNothing) {
 }
 
 TEST_F(Robustness, FileShortenedWhileServedEndsTheAnswerEarly) {
-  // libmicrohttpd waits on the socket when the file runs out early, so the
-  // answer ends at the idle time-out; a server of its own with a short one
-  // keeps this test quick.
-  MediaServerConfig config;
-  config.idleTimeoutSeconds = 2;
-  MediaServer own = startMediaServer(config);
-  ASSERT_TRUE(own.running());
   constexpr off_t kSize = 256 << 20;
   std::string path = writeSparse("shrinks.mkv", kSize);
-  RawConnection raw(own.port);
-  ASSERT_TRUE(raw.sendAll(requestFor(own.urlFor(path))));
-  std::string head = raw.receive(10s, 4096);
-  ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u);
-  ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
-  std::size_t rest = raw.drainUntilClosed(120s);
-  EXPECT_TRUE(raw.closedByPeer());
-  EXPECT_LT(head.size() + rest, static_cast<std::size_t>(kSize));
-  HttpClient client;
-  EXPECT_EQ(client.send({own.urlFor(path), "GET", {"Range: bytes=0-9"}}).body.size(), 10u);
+  for (const char* range : {"", "Range: bytes=1000-\r\n"}) {
+    ASSERT_EQ(truncate(path.c_str(), kSize), 0);
+    RawConnection raw(port());
+    ASSERT_TRUE(raw.sendAll(requestFor(url(path), range)));
+    std::string head = raw.receive(10s, 4096);
+    ASSERT_EQ(head.rfind("HTTP/1.1 2", 0), 0u);
+    ASSERT_EQ(truncate(path.c_str(), 1 << 20), 0);
+    // Ended well before the idle time-out, short of the promised length.
+    auto start = std::chrono::steady_clock::now();
+    std::size_t rest = raw.drainUntilClosed(50s);
+    EXPECT_TRUE(raw.closedByPeer());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 50s);
+    EXPECT_LT(head.size() + rest, static_cast<std::size_t>(kSize));
+  }
   expectServerAnswers();
 }
 

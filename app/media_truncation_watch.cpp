@@ -1,0 +1,68 @@
+#include "app/media_truncation_watch.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace ostrel {
+
+TruncationWatch::TruncationWatch() : thread_([this] { run(); }) {}
+
+TruncationWatch::~TruncationWatch() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  for (auto& [key, entry] : entries_) close(entry.fileFd);
+}
+
+void TruncationWatch::add(const void* key, int socketFd, int fileFd, std::int64_t end) {
+  int own = fcntl(fileFd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return;  // out of descriptors: this answer goes unwatched
+  std::lock_guard lock(mutex_);
+  auto [it, inserted] = entries_.try_emplace(key, Entry{socketFd, own, end, false});
+  if (!inserted) {
+    close(it->second.fileFd);
+    it->second = Entry{socketFd, own, end, false};
+  }
+}
+
+void TruncationWatch::remove(const void* key) {
+  int fileFd = -1;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    fileFd = it->second.fileFd;
+    entries_.erase(it);
+  }
+  close(fileFd);
+}
+
+void TruncationWatch::run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, std::chrono::seconds(1));
+    if (!stopping_) checkAll();
+  }
+}
+
+// Called with the lock held; fstat() on a local file is quick, and the
+// socket stays open while its entry exists.
+void TruncationWatch::checkAll() {
+  for (auto& [key, entry] : entries_) {
+    if (entry.cut) continue;
+    struct stat st {};
+    if (fstat(entry.fileFd, &st) == 0 && st.st_size < entry.end) {
+      shutdown(entry.socketFd, SHUT_RDWR);
+      entry.cut = true;
+    }
+  }
+}
+
+}  // namespace ostrel
