@@ -1,0 +1,79 @@
+// getThumbnailBase64: a frame of a video, or the attached picture of any
+// other file copied as it is, through ffmpeg into a temporary file.
+#include "app/thumbnail_data_url.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "app/media_types.h"
+#include "app/temp_file.h"
+#include "backend/media/ffmpeg_locate.h"
+#include "backend/util/process.h"
+
+namespace ostrel {
+namespace {
+
+std::string base64(const std::string& in) {
+  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  auto at = [&](size_t k) { return uint32_t(static_cast<unsigned char>(in[k])); };
+  for (; i + 2 < in.size(); i += 3) {
+    uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+    out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
+  }
+  if (in.size() - i == 1) {
+    uint32_t v = at(i) << 16;
+    out += {a[v >> 18], a[(v >> 12) & 63], '=', '='};
+  } else if (in.size() - i == 2) {
+    uint32_t v = at(i) << 16 | at(i + 1) << 8;
+    out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], '='};
+  }
+  return out;
+}
+
+// Removes the temporary file however the operation ends.
+struct TempFile {
+  std::string path;
+  ~TempFile() {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+}  // namespace
+
+std::string getThumbnailBase64(const std::string& mediaPath) {
+  const std::string ffmpeg = findOnPath("ffmpeg");
+  if (ffmpeg.empty()) return {};
+
+  TempFile temp{writeTempFile("ostrel-thumb-*.jpg", "")};
+  if (temp.path.empty()) return {};
+
+  // "file:" keeps ffmpeg from taking the path for a protocol or an option.
+  const std::string input = "file:" + mediaPath;
+  std::vector<std::string> argv;
+  if (mediaTypeFor(mediaPath).starts_with("video")) {
+    argv = {ffmpeg, "-y", "-i", input, "-vframes", "1", "-f", "image2", "-vf",
+            "scale=300:300:force_original_aspect_ratio=decrease", temp.path};
+  } else {
+    argv = {ffmpeg, "-y", "-i", input, "-an", "-vcodec", "copy", "-f", "image2", temp.path};
+  }
+  // A hung ffmpeg must not hold the caller (the window thread) forever.
+  ProcessOptions opts;
+  opts.timeLimit = std::chrono::seconds(15);
+  opts.mergeStderr = false;
+  opts.searchPath = false;
+  runProcess(argv, opts);  // the outcome is judged by the file alone
+
+  std::ifstream in(temp.path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return {};
+  if (bytes.empty()) return {};
+  return "data:image/jpeg;base64," + base64(bytes);
+}
+
+}  // namespace ostrel
