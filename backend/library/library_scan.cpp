@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <thread>
 
 #include "backend/library/entry_color.h"
 #include "backend/library/library.h"
@@ -40,21 +41,42 @@ std::string_view rootName(std::string_view root) {
 
 }  // namespace
 
-// Appends the files (in order) that are still not in the library; the
-// duplicate test and the append share one hold of the write lock.
-static int64_t appendScanned(Library& lib, std::vector<WalkFile>& files) {
-  int64_t added = 0;
-  for (size_t start = 0; start < files.size(); start += kAppendRun) {
-    size_t end = std::min(files.size(), start + kAppendRun);
-    std::vector<MediaFile> run;
-    run.reserve(end - start);
-    const std::string stamp = nowStamp();
-    for (size_t i = start; i < end; ++i)
-      run.push_back(scannedEntry(std::move(files[i].path), files[i].size, stamp));
+// Builds the entries for `files` on two threads (names, titles and colours
+// are the per-file work), keeping their order.
+static std::vector<MediaFile> scannedEntries(std::vector<WalkFile>& files) {
+  std::vector<MediaFile> out(files.size());
+  auto build = [&](size_t from, size_t to) {
+    std::string stamp = nowStamp();
+    for (size_t i = from; i < to; ++i) {
+      if ((i - from) % 4096 == 4095) stamp = nowStamp();
+      out[i] = scannedEntry(std::move(files[i].path), files[i].size, stamp);
+    }
+  };
+  size_t half = files.size() / 2;
+  if (half < 1024) {
+    build(0, files.size());
+  } else {
+    std::thread helper(build, half, files.size());
+    build(0, half);
+    helper.join();
+  }
+  return out;
+}
 
+// Appends the entries (in order) that are still not in the library; the
+// duplicate test and the append share one hold of the write lock.
+static int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
+  int64_t added = 0;
+  for (size_t start = 0; start < entries.size(); start += kAppendRun) {
+    size_t end = std::min(entries.size(), start + kAppendRun);
     std::unique_lock lk(lib.mu);
-    if (start == 0) lib.Media.reserve(lib.Media.size() + files.size());
-    for (auto& m : run) {
+    if (start == 0) {
+      lib.Media.reserve(lib.Media.size() + entries.size());
+      lib.indexById.reserve(lib.Media.size() + entries.size());
+      lib.indexByPath.reserve(lib.Media.size() + entries.size());
+    }
+    for (size_t i = start; i < end; ++i) {
+      MediaFile& m = entries[i];
       if (lib.indexByPath.count(m.FilePath)) continue;
       m.ID = lib.NextID++;
       lib.Media.push_back(std::move(m));
@@ -87,7 +109,8 @@ std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& ro
     files = walkMediaTree(cleanScanPath(root), known, 2);
   }
 
-  int64_t added = appendScanned(*this, files);
+  std::vector<MediaFile> entries = scannedEntries(files);
+  int64_t added = appendScanned(*this, entries);
   if (added > 0) Save();
   return {added, {}};
 }

@@ -23,13 +23,30 @@ struct Node;
 struct Item {
   std::string name;
   Node* folder = nullptr;  // set for a sub-folder to enter
-  int64_t size = -1;       // >= 0 for a new media file
+  WalkFile file;           // a new media file otherwise
 };
 
 struct Node {
   std::string path;
   std::vector<Item> items;  // sorted by name once listed
 };
+
+// isSupportedMedia for a bare name, without allocating for the usual
+// short ASCII extension.
+bool hasMediaExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view ext = name.substr(dot);
+  if (ext.size() > 8) return false;  // longer than any media extension, in any case
+  char buf[8];
+  for (size_t i = 0; i < ext.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(ext[i]);
+    if (c >= 0x80) return isSupportedMedia(name);  // non-ASCII: the full rule
+    buf[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  std::string_view lower(buf, ext.size());
+  return isAudioExtension(lower) || isVideoExtension(lower);
+}
 
 std::string childPath(const std::string& dir, std::string_view name) {
   std::string p;
@@ -112,9 +129,9 @@ class Walker {
       if (type == DT_DIR) {
         if (isSkippedFolderName(name)) continue;
         Node* c = newNode(childPath(n.path, name));
-        n.items.push_back({std::string(name), c, -1});
+        n.items.push_back({std::string(name), c, {}});
         folders.push_back(c);
-      } else if (isSupportedMedia(name)) {
+      } else if (hasMediaExtension(name)) {
         media.emplace_back(name);
       }
     }
@@ -144,7 +161,7 @@ class Walker {
         if (fstatat(fd, names[i].c_str(), &target, 0) == 0 && S_ISREG(target.st_mode))
           st.st_size = target.st_size;
       }
-      n.items.push_back({std::move(names[i]), nullptr, int64_t(st.st_size)});
+      n.items.push_back({std::move(names[i]), nullptr, {std::move(paths[i]), int64_t(st.st_size)}});
     }
   }
 
@@ -176,7 +193,7 @@ std::vector<WalkFile> flatten(Node* root) {
     if (it.folder) {
       stack.push_back({it.folder, 0});
     } else {
-      out.push_back({childPath(f.node->path, it.name), it.size});
+      out.push_back(std::move(it.file));
     }
   }
   return out;
