@@ -1,0 +1,25 @@
+// ostrel: the player, its page in a GTK window with WebKitGTK.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/startup_host.h"
+#include "platform/linux/dialogs.h"
+#include "platform/linux/webkit_host.h"
+#include "platform/linux/window.h"
+#include "platform/shell.h"
+
+int main(int argc, char** argv) {
+  // The window is made hidden and shown when the page is loaded, so a second
+  // start that only hands its files over never shows one.
+  auto host = ostrel::createWebKitHost(ostrel::WebHostOptions{});
+  if (!host) return 0;  // no display or no web engine: nothing to show
+  auto window = ostrel::createGtkMainWindow(*host);
+  auto dialogs = ostrel::createGtkDialogs(*host);
+  auto shell = ostrel::makeDesktopShell();
+  const int status = ostrel::runApplication({*host, *window, *dialogs, *shell}, argc, argv);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Background tasks may still be running; end without unwinding under them.
+  std::_Exit(status);
+}
