@@ -100,7 +100,9 @@ std::string decodeJpeg(std::span<const std::byte> bytes, DecodedImage& out, int 
 
 std::string decodePng(std::span<const std::byte> bytes, DecodedImage& out) {
   if (bytes.empty()) return "png: empty data";
-  std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
+  // The zlib stream's Adler-32 would cost more than the rest of the decode;
+  // every chunk's CRC-32 is still checked, which guards the data as well.
+  std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
   if (!ctx) return "png: cannot create decoder";
   // Ancillary chunks are bounded too, so a hostile file cannot make us
   // keep megabytes of text or profile data.

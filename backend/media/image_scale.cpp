@@ -1,5 +1,5 @@
-// Separable Catmull-Rom resampling: a horizontal pass into a float buffer,
-// then a vertical pass into 8-bit pixels.
+// Separable Catmull-Rom resampling, one output row at a time: a vertical
+// pass into a row of floats, then a horizontal pass into 8-bit pixels.
 #include "backend/media/image_scale.h"
 
 #include <algorithm>
@@ -9,6 +9,19 @@ namespace ostrel {
 namespace {
 
 constexpr double kSupport = 2.0;
+
+// The vertical pass is one long multiply-add over contiguous rows; GCC
+// vectorises it only at -O3, and AVX2 doubles the width where the CPU has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define OSTREL_HOT_LOOP __attribute__((noinline, optimize("O3"), target_clones("avx2", "default")))
+#else
+#define OSTREL_HOT_LOOP
+#endif
+
+OSTREL_HOT_LOOP
+void accumulateRow(float* __restrict acc, const uint8_t* __restrict row, size_t n, float w) {
+  for (size_t i = 0; i < n; ++i) acc[i] += w * float(row[i]);
+}
 
 // For every destination column (or row): the first source index it reads
 // and the normalised weights of the source pixels from there on.
@@ -85,40 +98,34 @@ DecodedImage scaleCatmullRom(const DecodedImage& src, int dstW, int dstH) {
   const Taps tx = makeTaps(sw, dstW);
   const Taps ty = makeTaps(sh, dstH);
 
-  // Horizontal pass: sh rows of dstW pixels, as floats.
-  std::vector<float> mid(size_t(sh) * size_t(dstW) * 3);
-  for (int y = 0; y < sh; ++y) {
-    const uint8_t* row = src.rgb.data() + size_t(y) * size_t(sw) * 3;
-    float* out = mid.data() + size_t(y) * size_t(dstW) * 3;
-    const float* w = tx.weights.data();
-    for (int x = 0; x < dstW; ++x) {
-      const uint8_t* p = row + size_t(tx.first[size_t(x)]) * 3;
-      float r = 0, g = 0, b = 0;
-      for (int k = 0, n = tx.count[size_t(x)]; k < n; ++k, p += 3) {
-        r += w[k] * p[0];
-        g += w[k] * p[1];
-        b += w[k] * p[2];
-      }
-      w += tx.count[size_t(x)];
-      out[x * 3] = r;
-      out[x * 3 + 1] = g;
-      out[x * 3 + 2] = b;
-    }
-  }
-
-  // Vertical pass: accumulate whole rows so memory is read in order.
-  std::vector<float> acc(size_t(dstW) * 3);
-  const float* w = ty.weights.data();
+  // For each output row: the vertical pass first (most of the work when
+  // shrinking, along whole contiguous rows), into one row of floats, then
+  // the horizontal pass over that row.
+  const size_t rowLen = size_t(sw) * 3;
+  std::vector<float> acc(rowLen);
+  const float* wy = ty.weights.data();
   for (int y = 0; y < dstH; ++y) {
+    const int n = ty.count[size_t(y)];
+    const uint8_t* first = src.rgb.data() + size_t(ty.first[size_t(y)]) * rowLen;
     std::fill(acc.begin(), acc.end(), 0.0f);
-    for (int k = 0, n = ty.count[size_t(y)]; k < n; ++k) {
-      const float* in = mid.data() + size_t(ty.first[size_t(y)] + k) * size_t(dstW) * 3;
-      const float wk = w[k];
-      for (size_t i = 0; i < acc.size(); ++i) acc[i] += wk * in[i];
-    }
-    w += ty.count[size_t(y)];
+    for (int k = 0; k < n; ++k) accumulateRow(acc.data(), first + size_t(k) * rowLen, rowLen, wy[k]);
+    wy += n;
+
     uint8_t* out = dst.rgb.data() + size_t(y) * size_t(dstW) * 3;
-    for (size_t i = 0; i < acc.size(); ++i) out[i] = toByte(acc[i]);
+    const float* wx = tx.weights.data();
+    for (int x = 0; x < dstW; ++x) {
+      const float* p = acc.data() + size_t(tx.first[size_t(x)]) * 3;
+      float r = 0, g = 0, b = 0;
+      for (int k = 0, m = tx.count[size_t(x)]; k < m; ++k, p += 3) {
+        r += wx[k] * p[0];
+        g += wx[k] * p[1];
+        b += wx[k] * p[2];
+      }
+      wx += tx.count[size_t(x)];
+      out[x * 3] = toByte(r);
+      out[x * 3 + 1] = toByte(g);
+      out[x * 3 + 2] = toByte(b);
+    }
   }
   return dst;
 }
