@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libsimdjson-dev libmicrohttpd-dev libcurl4-openssl-dev libre2-dev libutf8proc-dev
   libturbojpeg0-dev libspng-dev libsndfile1-dev libsamplerate0-dev portaudio19-dev
   libasio-dev
-  ffmpeg sox xvfb xauth imagemagick chromium nginx wrk curl
+  ffmpeg sox xvfb xauth x11-utils imagemagick chromium nginx wrk curl
 )
 
 missing=()

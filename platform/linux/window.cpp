@@ -1,9 +1,7 @@
 #include "platform/linux/window.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -106,7 +104,6 @@ class GtkMainWindow final : public MainWindow {
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer self);
   static gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer self);
-  static gboolean onSignal(gpointer self);
 
   std::optional<ResizeEdge> edgeAt(int xRoot, int yRoot);
   bool primaryButtonDown();
@@ -117,7 +114,6 @@ class GtkMainWindow final : public MainWindow {
   GtkWidget* view_ = nullptr;
   std::function<bool()> closeRequest_;
   std::function<void()> sessionEnd_;
-  std::vector<guint> signalSources_;
   Press press_;
   bool cursorSet_ = false;
 
@@ -138,12 +134,9 @@ GtkMainWindow::GtkMainWindow(WebHost& host) : host_(host) {
     g_signal_connect(view_, "button-press-event", G_CALLBACK(onPress), this);
     g_signal_connect(view_, "motion-notify-event", G_CALLBACK(onMotion), this);
   }
-  for (int sig : {SIGTERM, SIGHUP, SIGINT})
-    signalSources_.push_back(g_unix_signal_add(sig, onSignal, this));
 }
 
 GtkMainWindow::~GtkMainWindow() {
-  for (guint id : signalSources_) g_source_remove(id);
   if (window_) g_signal_handlers_disconnect_by_data(window_, this);
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
@@ -157,13 +150,6 @@ void GtkMainWindow::onDestroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkMainWindow*>(self);
   w->window_ = nullptr;
   w->view_ = nullptr;
-}
-
-gboolean GtkMainWindow::onSignal(gpointer self) {
-  auto* w = static_cast<GtkMainWindow*>(self);
-  if (w->sessionEnd_) w->sessionEnd_();
-  w->host_.terminate();
-  return G_SOURCE_CONTINUE;
 }
 
 void GtkMainWindow::makeFrameless() {

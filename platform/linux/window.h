@@ -3,8 +3,10 @@
 // native resizing along its left, right and bottom edges (the top belongs to
 // the page), and the operations the page's title strip asks for.
 //
-// SIGTERM, SIGHUP and SIGINT count as the end of the session: the session-end
-// handler runs (it saves), then the host's loop ends.
+// The end of the session reaches this process as SIGTERM or SIGHUP, which
+// the application handles for every platform; GTK without a session-manager
+// client reports nothing more, so the session-end handler is kept but not
+// called here.
 
 #include <memory>
 

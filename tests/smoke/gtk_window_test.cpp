@@ -1,12 +1,11 @@
 // The GTK main window under a virtual X server (no window manager): no
 // decoration, the icon's four sizes, video fullscreen over the work area and
-// back, close requests that the handler keeps, and SIGTERM as session end.
+// back, close requests that the handler keeps or lets through (ending the loop).
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include "platform/linux/webkit_host.h"
@@ -93,7 +92,7 @@ TEST_F(GtkWindowTest, VideoFullscreenCoversTheWorkAreaAndComesBack) {
   EXPECT_TRUE(waitForFrame(gtk, before)) << str(frame(gtk)) << " want " << str(before);
 }
 
-TEST_F(GtkWindowTest, CloseRequestsAndSessionEnd) {
+TEST_F(GtkWindowTest, CloseRequests) {
   int asked = 0;
   bool keep = true;
   window->setCloseRequestHandler([&] {
@@ -110,18 +109,14 @@ TEST_F(GtkWindowTest, CloseRequestsAndSessionEnd) {
   pump(200);
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(gtk)));
 
-  // SIGTERM: the session-end handler runs and the loop ends.
-  int saved = 0;
-  window->setSessionEndHandler([&] { ++saved; });
-  g_timeout_add(300, +[](gpointer) { raise(SIGTERM); return G_SOURCE_REMOVE; }, nullptr);
-  g_timeout_add_seconds(60, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, host.get());
-  host->run();
-  EXPECT_EQ(saved, 1);
-
-  // Without the handler keeping it, a close destroys the window.
+  // Without the handler keeping it, a close destroys the window and ends
+  // the loop.
   keep = false;
-  gtk_window_close(gtk);
-  pump(300);
+  g_timeout_add(300, +[](gpointer w) { gtk_window_close(GTK_WINDOW(w)); return G_SOURCE_REMOVE; }, gtk);
+  g_timeout_add_seconds(60, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, host.get());
+  const auto start = std::chrono::steady_clock::now();
+  host->run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(host->nativeHandle(), nullptr);
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real player under a virtual X server: it opens its window and draws its
+# page, ends on SIGTERM with the library saved, and leaves no temporary files.
+# Usage (inside an X server, e.g. from xvfb-run): ostrel_smoke.sh <ostrel> [screenshot.png]
+# Generous waits throughout: the machine may be busy with other builds.
+set -euo pipefail
+
+EXE=$(readlink -f "$1")
+SHOT=${2:-}
+WORK=$(mktemp -d)
+PID=""
+cleanup() {
+  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A private world: home, temporary folder and runtime folder of our own.
+export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+"$EXE" >"$WORK/out.log" 2>&1 &
+PID=$!
+
+# 1. The window appears, mapped, with the player's title.
+geometry=""
+for _ in $(seq 1 120); do
+  kill -0 "$PID" 2>/dev/null || { cat "$WORK/out.log" >&2; fail "ostrel ended before its window appeared"; }
+  info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
+  if grep -q "Map State: IsViewable" <<<"$info"; then
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    w=$(awk '/Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/Height:/ {print $NF}' <<<"$info")
+    geometry="${w}x${h}+${x}+${y}"
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$geometry" ] || fail "no window titled 'Ostrel Media Player' within 60 s"
+echo "window: $geometry"
+
+# While it runs, its page and icon copies exist in the temporary folder.
+ls "$TMPDIR"/ostrel-ui-*.html >/dev/null 2>&1 || fail "no ostrel-ui-*.html in TMPDIR while running"
+ls "$TMPDIR"/ostrel-icon-*.ico >/dev/null 2>&1 || fail "no ostrel-icon-*.ico in TMPDIR while running"
+
+# 2. The page is drawn: the window's pixels are neither one flat colour nor
+# (nearly) all white. Retried, since the first paint can take a while.
+drawn=""
+for _ in $(seq 1 40); do
+  sleep 1.5
+  import -window root -crop "$geometry" +repage "$WORK/shot.png" 2>/dev/null || continue
+  colours=$(convert "$WORK/shot.png" -format %k info:)
+  # Share of pure-white pixels, 0..1.
+  white=$(convert "$WORK/shot.png" -fill black +opaque white -format "%[fx:mean]" info:)
+  if [ "$colours" -ge 16 ] && awk -v w="$white" 'BEGIN { exit !(w < 0.97) }'; then
+    drawn="$colours colours, white share $white"
+    break
+  fi
+done
+[ -n "$SHOT" ] && cp "$WORK/shot.png" "$SHOT" 2>/dev/null || true
+[ -n "$drawn" ] || fail "the page was not drawn (last: ${colours:-none} colours, white share ${white:-?})"
+echo "page: $drawn"
+
+# 3. SIGTERM: the library is saved, the loop ends, the process exits 0.
+kill -TERM "$PID"
+status=""
+for _ in $(seq 1 60); do
+  if ! kill -0 "$PID" 2>/dev/null; then
+    wait "$PID" && status=0 || status=$?
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$status" ] || fail "ostrel still running 30 s after SIGTERM"
+PID=""
+[ "$status" -eq 0 ] || { cat "$WORK/out.log" >&2; fail "exit status $status"; }
+
+LIB="$HOME/OstrelMediaPlayer/library.json"
+[ -s "$LIB" ] || fail "library.json was not saved"
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert isinstance(d, dict)' "$LIB" \
+  || fail "library.json is not a JSON object"
+
+# 4. Nothing left behind in the temporary folder.
+left=$(find "$TMPDIR" -maxdepth 1 \( -name 'ostrel-ui-*.html' -o -name 'ostrel-icon-*.ico' \) | wc -l)
+[ "$left" -eq 0 ] || fail "$left temporary file(s) left in TMPDIR"
+echo "PASS"
