@@ -72,7 +72,9 @@ void StdioHost::setHtml(const std::string& html) {
 }
 
 void StdioHost::run() {
-  channel_.writeLine("{\"running\":true}");
+  std::string names;
+  for (const auto& [name, fn] : bindings_) names += (names.empty() ? "" : ",") + jsonQuote(name);
+  channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "]}");
   for (;;) {
     std::function<void()> work;
     {

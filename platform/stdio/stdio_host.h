@@ -5,7 +5,7 @@
 // dialogs answer from the queue the caller fills.
 //
 // Output lines, one JSON object each:
-//   {"running":true}                       the loop has started
+//   {"running":true,"bindings":[names]}    the loop has started; every bound name
 //   {"id":N,"result":<json>}               a bound call resolved
 //   {"id":N,"error":<json>}                a bound call rejected (bad arguments,
 //                                          unknown name: the error is a text)

@@ -55,7 +55,7 @@ TEST(StdioHost, CallsRunInOrderAndAnswerByIdThenEndOfInputEnds) {
   ASSERT_NE(at, std::string::npos) << out;
   out.erase(at, bad.size());
   EXPECT_EQ(out,
-            "{\"running\":true}\n"
+            "{\"running\":true,\"bindings\":[\"twice\"]}\n"
             "{\"eval\":\"window.seen([21])\"}\n"
             "{\"id\":1,\"result\":42}\n"
             "{\"id\":\"b\",\"error\":\"unknown function: missing\"}\n"
@@ -76,7 +76,7 @@ TEST(StdioHost, DialogsAnswerFromTheQueueAndQuitStops) {
         });
       });
   EXPECT_EQ(out,
-            "{\"running\":true}\n"
+            "{\"running\":true,\"bindings\":[\"pick\"]}\n"
             "{\"dialog\":\"folder\",\"title\":\"Select Folder\"}\n"
             "{\"id\":1,\"result\":\"/music/a b\"}\n"
             "{\"dialog\":\"folder\",\"title\":\"Select Folder\"}\n"
