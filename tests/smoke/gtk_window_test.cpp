@@ -6,8 +6,12 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
 #include <thread>
 
+#include "platform/linux/dialogs.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
 
@@ -119,6 +123,94 @@ TEST_F(GtkWindowTest, CloseRequests) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(host->nativeHandle(), nullptr);
+}
+
+// The open chooser among the toplevels, or null.
+GtkFileChooserDialog* openChooser() {
+  GtkFileChooserDialog* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_FILE_CHOOSER_DIALOG(l->data);
+  g_list_free(all);
+  return found;
+}
+
+// Runs `act` on the chooser once it is open (from inside its nested loop).
+void whenChooserOpens(std::function<void(GtkFileChooserDialog*)> act) {
+  auto* box = new std::function<void(GtkFileChooserDialog*)>(std::move(act));
+  g_timeout_add(100, +[](gpointer p) -> gboolean {
+    auto* fn = static_cast<std::function<void(GtkFileChooserDialog*)>*>(p);
+    GtkFileChooserDialog* d = openChooser();
+    if (!d) return G_SOURCE_CONTINUE;
+    (*fn)(d);
+    delete fn;
+    return G_SOURCE_REMOVE;
+  }, box);
+}
+
+// Accepts once the chooser has taken `path` in (it loads folders lazily).
+void acceptWhenChosen(GtkFileChooserDialog* d, std::string path) {
+  struct Wait { GtkFileChooserDialog* d; std::string path; int tries = 0; };
+  auto* w = new Wait{d, std::move(path)};
+  g_timeout_add(100, +[](gpointer p) -> gboolean {
+    auto* w = static_cast<Wait*>(p);
+    char* now = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(w->d));
+    const bool ready = now && w->path == now;
+    g_free(now);
+    if (!ready && ++w->tries < 200) return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(w->d), GTK_RESPONSE_ACCEPT);
+    delete w;
+    return G_SOURCE_REMOVE;
+  }, w);
+}
+
+TEST_F(GtkWindowTest, FileChooserTitleFiltersCancelAndChoice) {
+  auto dialogs = createGtkDialogs(*host);
+  const std::vector<FileFilter> filters = {{"Media Files", {"*.mp3", "*.flac"}},
+                                           {"All Files", {"*.*"}}};
+  std::string title, current;
+  std::vector<std::string> names;
+  bool modal = false, overMain = false;
+  whenChooserOpens([&](GtkFileChooserDialog* d) {
+    title = gtk_window_get_title(GTK_WINDOW(d));
+    modal = gtk_window_get_modal(GTK_WINDOW(d));
+    overMain = gtk_window_get_transient_for(GTK_WINDOW(d)) == gtk;
+    GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(d));
+    for (GSList* l = list; l; l = l->next)
+      names.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(l->data)));
+    g_slist_free(list);
+    if (GtkFileFilter* f = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(d)))
+      current = gtk_file_filter_get_name(f);
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+  });
+  EXPECT_EQ(dialogs->chooseFile("", filters), "");
+  EXPECT_EQ(title, "Open");
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(overMain);
+  EXPECT_EQ(names, (std::vector<std::string>{"Media Files", "All Files"}));
+  EXPECT_EQ(current, "Media Files");
+
+  // A real choice: an upper-case extension still counts as a media file.
+  char dir[] = "/tmp/ostrel-chooser-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string file = std::string(dir) + "/Song Two.MP3";
+  fclose(fopen(file.c_str(), "w"));
+  whenChooserOpens([&](GtkFileChooserDialog* d) {
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), file.c_str());
+    acceptWhenChosen(d, file);
+  });
+  EXPECT_EQ(dialogs->chooseFile("", filters), file);
+
+  whenChooserOpens([&](GtkFileChooserDialog* d) {
+    title = gtk_window_get_title(GTK_WINDOW(d));
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(d), dir);
+    acceptWhenChosen(d, dir);
+  });
+  EXPECT_EQ(dialogs->chooseDirectory("Select Folder"), dir);
+  EXPECT_EQ(title, "Select Folder");
+  unlink(file.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
