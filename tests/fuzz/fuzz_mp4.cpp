@@ -1,0 +1,12 @@
+// MP4 box walks (top level and below a moov body) on arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "backend/media/cover_art_parsers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const std::byte> buf(reinterpret_cast<const std::byte*>(data), size);
+  ostrel::mp4Covr(buf);
+  ostrel::mp4CovrInMoovBody(buf);
+  return 0;
+}
