@@ -1,0 +1,152 @@
+// Window operations, dialogs, hand-offs to the desktop and the ways out of
+// the program, through ostrel-bridge.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Bridge, BridgeError } from '../e2e/bridge.mjs';
+import { generateFixtures, sleep } from './fixtures.mjs';
+
+const fixtures = generateFixtures();
+const windowLines = (b) => b.lines.filter((l) => 'window' in l);
+const pageFile = (b) => fileURLToPath(b.lines.find((l) => l.navigate).navigate);
+
+test('window rows: minimise, maximise/restore, fullscreen once, drag, the eight edges', async () => {
+  const b = await Bridge.start();
+  try {
+    const before = windowLines(b).length; // frameless + icon at start
+    assert.equal(await b.call('win_minimize'), null);
+    await b.call('win_maximize');
+    await b.call('win_maximize');
+    await b.call('win_video_fs', false); // not on: nothing
+    await b.call('win_video_fs', true);
+    await b.call('win_video_fs', true); // repeat: nothing
+    await b.call('win_video_fs', false);
+    await b.call('win_drag');
+    for (const edge of ['left', 'right', 'top', 'top-left', 'top-right', 'bottom', 'bottom-left', 'bottom-right', 'center', 'LEFT']) {
+      assert.equal(await b.call('win_resize', edge), null);
+    }
+    await assert.rejects(b.call('win_video_fs', 'yes'), BridgeError);
+    await assert.rejects(b.call('win_resize'), BridgeError);
+    const ops = windowLines(b).slice(before).map(({ window, ...rest }) => [window, rest]);
+    assert.deepEqual(ops, [
+      ['minimize', {}], ['maximize', {}], ['restore', {}],
+      ['video_fs', { on: true }], ['video_fs', { on: false, restore: 'rectangle' }],
+      ['drag', {}],
+      ...['left', 'right', 'top', 'top-left', 'top-right', 'bottom', 'bottom-left', 'bottom-right']
+        .map((edge) => ['resize', { edge }]),
+    ]);
+  } finally {
+    await b.close();
+  }
+});
+
+test('start-up: frameless window, icon and page from temporary files named by their patterns', async () => {
+  const b = await Bridge.start();
+  const icon = b.lines.find((l) => l.window === 'icon').path;
+  const page = pageFile(b);
+  assert.match(path.basename(icon), /^ostrel-icon-.+\.ico$/);
+  assert.match(path.basename(page), /^ostrel-ui-.+\.html$/);
+  assert.ok(b.lines.some((l) => l.window === 'frameless'));
+  assert.ok(readFileSync(page, 'utf8').length > 0);
+  assert.deepEqual(await b.close(), { code: 0, signal: null });
+  assert.ok(!existsSync(page) && !existsSync(icon), 'temporary files are removed at exit');
+});
+
+test('an unwritable temporary folder loads the page as text and leaves nothing behind', async () => {
+  const b = await Bridge.start({ env: { TMPDIR: '/nonexistent/ostrel' } });
+  assert.ok(b.lines.some((l) => typeof l.html === 'number' && l.html > 0));
+  assert.ok(!b.lines.some((l) => l.navigate || l.window === 'icon'));
+  assert.deepEqual(await b.close(), { code: 0, signal: null });
+});
+
+test('win_close saves the library and ends the loop', async () => {
+  const b = await Bridge.start();
+  await b.call('createPlaylist', 'Kept');
+  const page = pageFile(b);
+  assert.equal(await b.call('win_close'), null);
+  assert.deepEqual(await b.exited, { code: 0, signal: null });
+  assert.ok(b.lines.some((l) => l.window === 'close'));
+  const stored = JSON.parse(readFileSync(path.join(b.home, 'OstrelMediaPlayer/library.json'), 'utf8'));
+  assert.equal(stored.playlists[0].name, 'Kept');
+  assert.ok(!existsSync(page));
+  await b.close();
+});
+
+// A library whose one entry lacks its thumbnail: the start-up sweep makes
+// it, and the new path waits for the 3-second debounced save.
+function homeWithUnsweptEntry(mediaPath) {
+  const home = mkdtempSync(path.join(tmpdir(), 'ostrel-home-'));
+  mkdirSync(path.join(home, 'OstrelMediaPlayer'));
+  writeFileSync(path.join(home, 'OstrelMediaPlayer/library.json'), JSON.stringify({
+    media: [{ id: 1, filePath: mediaPath, title: 'Tagged', mediaType: 'audio', thumbnail: '' }],
+    playlists: null, nextId: 2, nextPid: 1,
+  }));
+  return home;
+}
+
+for (const signal of ['SIGTERM', 'SIGHUP', 'SIGINT']) {
+  test(`${signal} saves the library, ends the loop and removes the temporary files`, async () => {
+    const media = path.join(fixtures, 'tagged_v23.mp3');
+    const home = homeWithUnsweptEntry(media);
+    const b = await Bridge.start({ home });
+    try {
+      const page = pageFile(b);
+      await b.call('uiReady');
+      const announced = await b.waitFor((l) => l.eval?.startsWith('window.onThumbnailReady('));
+      assert.ok(announced.eval.includes(JSON.stringify(media)));
+      b.child.kill(signal); // well before the debounced save is due
+      assert.deepEqual(await b.exited, { code: 0, signal: null });
+      const stored = JSON.parse(readFileSync(path.join(home, 'OstrelMediaPlayer/library.json'), 'utf8'));
+      assert.match(stored.media[0].thumbnail, /thumbs\/.+\.jpg$/);
+      assert.ok(!existsSync(page));
+    } finally {
+      await b.close();
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+}
+
+test('dialogs: queued answers, cancel, the file filters; openFile adds the chosen file', async () => {
+  const b = await Bridge.start();
+  try {
+    const song = path.join(fixtures, 'song.ogg');
+    b.queueDialog(song);
+    assert.equal(await b.call('openFile'), song);
+    const fileDialog = b.lines.find((l) => l.dialog === 'file');
+    assert.deepEqual(fileDialog.filters.map((f) => f.name), ['Media Files', 'All Files']);
+    assert.equal(fileDialog.filters[0].patterns.length, 20);
+    assert.ok(fileDialog.filters[0].patterns.includes('*.opus'));
+    assert.deepEqual((await b.call('getLibrary')).map((m) => m.filePath), [song]);
+    b.queueDialog('');
+    assert.equal(await b.call('openFile'), '');
+    assert.equal((await b.call('getLibrary')).length, 1);
+    b.queueDialog(fixtures);
+    assert.equal(await b.call('openFolder'), fixtures);
+    assert.equal(b.lines.find((l) => l.dialog === 'folder').title, 'Select Folder');
+    b.queueDialog('');
+    assert.equal(await b.call('openFolder'), '');
+  } finally {
+    await b.close();
+  }
+});
+
+test('hand-offs to the desktop take the path as one value', async () => {
+  const b = await Bridge.start();
+  try {
+    const odd = "/music/a b; rm -rf ~ $(x) 'q'.mp3";
+    assert.deepEqual(await b.call('showInExplorer', odd), { ok: true });
+    assert.deepEqual(await b.call('playSystem', odd), { ok: true });
+    assert.equal(await b.call('openStorePage'), null);
+    const shell = b.lines.filter((l) => l.shell);
+    assert.deepEqual(shell.slice(0, 2), [{ shell: 'show', path: odd }, { shell: 'open', path: odd }]);
+    assert.match(shell[2].url, /^https:\/\/[^/]+\/app\?id=ostrel-media-player$/);
+    assert.equal(await b.call('getAppVersion'), '1.1');
+    await assert.rejects(b.call('getAppVersion', 1), BridgeError);
+    await assert.rejects(b.call('noSuchFunction'), /unknown function/);
+  } finally {
+    await b.close();
+  }
+});
