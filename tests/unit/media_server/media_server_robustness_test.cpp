@@ -133,6 +133,21 @@ TEST_F(Robustness, TwoHundredIdleConnectionsLeaveRoomForMore) {
   EXPECT_EQ(good.load(), 160);
 }
 
+TEST_F(Robustness, IdleConnectionsAreClosedAfterTheTimeOut) {
+  MediaServerConfig config;
+  config.firstPort = 19700;
+  config.idleTimeoutSeconds = 1;
+  MediaServer own = startMediaServer(config);
+  ASSERT_TRUE(own.running());
+  RawConnection silent(own.port);
+  RawConnection halfway(own.port);
+  ASSERT_TRUE(halfway.sendAll("GET /file?pa"));
+  for (RawConnection* raw : {&silent, &halfway}) {
+    raw->drainUntilClosed(30s);
+    EXPECT_TRUE(raw->closedByPeer());
+  }
+}
+
 TEST_F(Robustness, ClientLeavingMidBodyCostsNothing) {
   std::string path = writeSparse("big-leave.mkv", 256 << 20);
   for (int i = 0; i < 20; ++i) {
