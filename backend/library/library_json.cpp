@@ -1,6 +1,10 @@
 #include "backend/library/library_json.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdint>
 
 namespace ostrel {
 
@@ -118,11 +122,41 @@ ReadResult decodePlaylist(od::object obj, Playlist& p, bool& clean) {
   return ReadResult::Taken;
 }
 
+// Gives the pages of the input that the parser has left behind back to the
+// system while a large file is decoded. Entries are read front to back and
+// never revisited, so this keeps the peak memory of a load near the size of
+// the store itself instead of store plus file.
+class InputReleaser {
+ public:
+  InputReleaser(const char* base, size_t size, od::document& doc) : doc_(doc) {
+    page_ = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    next_ = (reinterpret_cast<uintptr_t>(base) + page_ - 1) & ~(page_ - 1);
+    enabled_ = size >= (8u << 20);
+  }
+  // Called between elements.
+  void progress() {
+    if (!enabled_) return;
+    const char* at = nullptr;
+    if (doc_.current_location().get(at)) return;
+    // Keep a page of slack behind the current token.
+    uintptr_t upTo = (reinterpret_cast<uintptr_t>(at) - page_) & ~(page_ - 1);
+    if (upTo < next_ + (1u << 20)) return;
+    ::madvise(reinterpret_cast<void*>(next_), upTo - next_, MADV_DONTNEED);
+    next_ = upTo;
+  }
+
+ private:
+  od::document& doc_;
+  uintptr_t page_ = 4096;
+  uintptr_t next_ = 0;
+  bool enabled_ = false;
+};
+
 // Decodes an array of objects with `decodeOne`; elements that are not objects
 // are left out (they cannot be an entry) and make the result unclean.
 template <typename T, typename Decode>
 ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
-                          Decode decodeOne) {
+                          InputReleaser& releaser, Decode decodeOne) {
   od::json_type type;
   if (v.type().get(type)) return ReadResult::Broken;
   if (type == od::json_type::null) {
@@ -154,11 +188,12 @@ ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool&
     ReadResult r = decodeOne(obj, record, clean);
     if (r == ReadResult::Broken) return r;
     out.push_back(std::move(record));
+    releaser.progress();
   }
   return ReadResult::Taken;
 }
 
-LibraryDecode decodeTop(od::document& doc, Library& lib) {
+LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib) {
   od::object top;
   if (doc.get_object().get(top)) return LibraryDecode::Invalid;
   bool clean = true;
@@ -183,7 +218,7 @@ LibraryDecode decodeTop(od::document& doc, Library& lib) {
     switch (index) {
       case 0: {
         auto decodeOne = [](od::object o, MediaFile& m, bool& c) { return decodeMediaFile(o, m, c); };
-        r = readObjectList(v, lib.Media, lib.MediaNull, clean, decodeOne);
+        r = readObjectList(v, lib.Media, lib.MediaNull, clean, releaser, decodeOne);
         break;
       }
       case 1: {
@@ -191,7 +226,7 @@ LibraryDecode decodeTop(od::document& doc, Library& lib) {
           p.TrackIDsNull = true;  // a playlist without the key has no list
           return decodePlaylist(o, p, c);
         };
-        r = readObjectList(v, lib.Playlists, lib.PlaylistsNull, clean, decodeOne);
+        r = readObjectList(v, lib.Playlists, lib.PlaylistsNull, clean, releaser, decodeOne);
         break;
       }
       case 2: r = json::readInt64(v, lib.NextID); break;
@@ -256,7 +291,13 @@ LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib) {
     repaired = true;
     err = parser.iterate(fixed).get(doc);
   }
-  LibraryDecode result = err ? LibraryDecode::Invalid : decodeTop(doc, lib);
+  LibraryDecode result = LibraryDecode::Invalid;
+  if (!err) {
+    // From here on the input is consumed: the caller must not read `text` again.
+    const simdjson::padded_string& parsed = repaired ? fixed : text;
+    InputReleaser releaser(parsed.data(), parsed.size(), doc);
+    result = decodeTop(doc, releaser, lib);
+  }
   if (result == LibraryDecode::Invalid) {
     resetStore(lib);
     return result;
@@ -351,9 +392,16 @@ std::string encodeStringList(const std::optional<std::vector<std::string>>& list
   return out;
 }
 
-std::string encodeLibrary(const Library& lib) {
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink) {
+  constexpr size_t kPiece = 1 << 20;
   std::string out;
-  out.reserve(lib.Media.size() * 1024 + lib.Playlists.size() * 256 + 256);
+  out.reserve(kPiece + 64 * 1024);
+  auto flushIfFull = [&] {
+    if (out.size() < kPiece) return true;
+    bool ok = sink(out);
+    out.clear();
+    return ok;
+  };
   JsonWriter w(out);
   w.beginObject();
   // A list counts as never created only while it is empty, whatever the flag says.
@@ -362,7 +410,10 @@ std::string encodeLibrary(const Library& lib) {
     w.null();
   } else {
     w.beginArray();
-    for (const MediaFile& m : lib.Media) writeMediaFile(w, m);
+    for (const MediaFile& m : lib.Media) {
+      writeMediaFile(w, m);
+      if (!flushIfFull()) return false;
+    }
     w.endArray();
   }
   w.key("playlists");
@@ -370,11 +421,24 @@ std::string encodeLibrary(const Library& lib) {
     w.null();
   } else {
     w.beginArray();
-    for (const Playlist& p : lib.Playlists) writePlaylist(w, p);
+    for (const Playlist& p : lib.Playlists) {
+      writePlaylist(w, p);
+      if (!flushIfFull()) return false;
+    }
     w.endArray();
   }
   w.member("nextId", lib.NextID).member("nextPid", lib.NextPID);
   w.endObject();
+  return out.empty() || sink(out);
+}
+
+std::string encodeLibrary(const Library& lib) {
+  std::string out;
+  out.reserve(lib.Media.size() * 1024 + lib.Playlists.size() * 256 + 256);
+  encodeLibraryTo(lib, [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 

@@ -4,6 +4,7 @@
 // those of the stored file. `pretty` selects the stored two-space layout;
 // answers to the page use the compact form.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ std::string encodeStringList(const std::optional<std::vector<std::string>>& list
 // The stored file: exactly media, playlists, nextId, nextPid. The caller
 // holds the store's lock (or owns the store alone).
 std::string encodeLibrary(const Library& lib);
+// The same text handed to `sink` in pieces of about a megabyte, so a large
+// library is never held twice in memory. Stops and returns false as soon as
+// the sink does.
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink);
 
 // Decodes one entry object over `m` with the reading rules (case-insensitive
 // keys, unknown keys ignored, a wrongly typed field left as it was). Returns
@@ -47,7 +52,9 @@ enum class LibraryDecode {
   Invalid,  // not a JSON object: nothing taken, the store is left empty
 };
 // Decodes a whole library.json over a fresh store (counters 1, lists null).
-// On Invalid the store is reset to that fresh state.
+// On Invalid the store is reset to that fresh state. `text` is consumed: the
+// pages already parsed are handed back to the system on the way (large
+// files), so its content is undefined afterwards.
 LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib);
 
 }  // namespace ostrel

@@ -167,7 +167,11 @@ std::string Library::Save() {
     }
     setAsidePending_.clear();
   }
-  return writeFileAtomic(filePath_, encodeLibrary(*this));
+  // Encoded in pieces straight into the temporary file: the text of a large
+  // library is never held in memory whole.
+  AtomicFileWriter file(filePath_);
+  encodeLibraryTo(*this, [&](std::string_view piece) { return file.write(piece); });
+  return file.commit();
 }
 
 void Library::rebuildIndexes() {

@@ -51,33 +51,58 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string writeFileAtomic(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return "empty file path";
-  std::string folder = parentOf(path);
-  if (!makeFolders(folder)) return errnoText("cannot create folder", folder);
-
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) {
+    error_ = "empty file path";
+    return;
+  }
+  std::string folder = parentOf(path_);
+  if (!makeFolders(folder)) {
+    error_ = errnoText("cannot create folder", folder);
+    return;
+  }
   // Keep the mode of a file we replace; a new file gets 0644.
   mode_t mode = 0644;
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(path_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  temp_ = path_ + ".tmp-XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errnoText("cannot create", temp_);
+    temp_.clear();
+    return;
+  }
+  if (::fchmod(fd_, mode) != 0) error_ = errnoText("cannot set mode of", temp_);
+}
 
-  std::string temp = path + ".tmp-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errnoText("cannot create", temp);
-  std::string err;
-  if (::fchmod(fd, mode) != 0) err = errnoText("cannot set mode of", temp);
-  if (err.empty() && !writeAll(fd, bytes)) err = errnoText("cannot write", temp);
-  if (err.empty() && ::fsync(fd) != 0) err = errnoText("cannot flush", temp);
-  if (::close(fd) != 0 && err.empty()) err = errnoText("cannot close", temp);
-  if (err.empty() && ::rename(temp.c_str(), path.c_str()) != 0) {
-    err = errnoText("cannot replace", path);
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::write(std::string_view bytes) {
+  if (!error_.empty()) return false;
+  if (!writeAll(fd_, bytes)) error_ = errnoText("cannot write", temp_);
+  return error_.empty();
+}
+
+std::string AtomicFileWriter::commit() {
+  if (error_.empty() && ::fsync(fd_) != 0) error_ = errnoText("cannot flush", temp_);
+  if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty()) error_ = errnoText("cannot close", temp_);
+  fd_ = -1;
+  if (error_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    error_ = errnoText("cannot replace", path_);
   }
-  if (!err.empty()) {
-    ::unlink(temp.c_str());
-    return err;
-  }
-  syncFolder(folder);
+  if (!error_.empty()) return error_;
+  temp_.clear();  // renamed: nothing to remove
+  syncFolder(parentOf(path_));
   return {};
+}
+
+std::string writeFileAtomic(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter file(path);
+  file.write(bytes);
+  return file.commit();
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {

@@ -10,6 +10,28 @@ namespace ostrel {
 // a new file gets 0644. Returns an empty text on success, else the error.
 std::string writeFileAtomic(const std::string& path, std::string_view bytes);
 
+// The streaming form of writeFileAtomic: bytes go to a temporary file in the
+// target's folder as they come; commit() flushes it and renames it over the
+// target. Destroying the writer without a successful commit removes the
+// temporary file and leaves the target as it was. Not thread-safe.
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool write(std::string_view bytes);  // false once anything failed
+  std::string commit();                // empty on success, else the first error
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  std::string error_;
+  int fd_ = -1;
+};
+
 // Reads a whole file. Returns false when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& out);
 

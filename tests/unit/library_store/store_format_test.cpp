@@ -157,6 +157,39 @@ TEST(LibraryStore, RoundTripKeepsEveryFieldAndTheBytes) {
   EXPECT_TRUE(filesStartingWith(dir.path, "library.json.").empty());  // no temp or bad files left
 }
 
+// Large files are decoded while their parsed pages are handed back; every
+// entry must still come through intact.
+TEST(LibraryStore, LargeLibraryRoundTrip) {
+  TempFolder dir;
+  std::string path = dir.file("library.json");
+  const int64_t n = 15000;
+  {
+    auto lib = Library::NewLibrary(path);
+    for (int64_t id = 1; id <= n; ++id) {
+      MediaFile m = sampleEntry();
+      m.ID = id;
+      m.FilePath = "/music/" + std::to_string(id) + " \\ \"q\" \xC3\xA9.mp3";
+      m.PlayCount = id * 3;
+      lib->Media.push_back(m);
+    }
+    lib->MediaNull = false;
+    lib->NextID = n + 1;
+    ASSERT_EQ(lib->Save(), "");
+  }
+  ASSERT_GT(std::filesystem::file_size(path), 8u << 20);
+  auto lib = Library::NewLibrary(path);
+  ASSERT_EQ(lib->Media.size(), static_cast<size_t>(n));
+  for (int64_t id = 1; id <= n; ++id) {
+    const MediaFile& m = lib->Media[static_cast<size_t>(id - 1)];
+    ASSERT_EQ(m.ID, id);
+    ASSERT_EQ(m.FilePath, "/music/" + std::to_string(id) + " \\ \"q\" \xC3\xA9.mp3");
+    ASSERT_EQ(m.PlayCount, id * 3);
+    ASSERT_EQ(m.Thumbnail, sampleEntry().Thumbnail);
+  }
+  EXPECT_EQ(lib->NextID, n + 1);
+  EXPECT_TRUE(filesStartingWith(dir.path, "library.json.").empty());
+}
+
 TEST(LibraryStore, EmptyCreatedListsStayEmptyNotNull) {
   TempFolder dir;
   std::string path = dir.file("library.json");
