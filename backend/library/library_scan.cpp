@@ -89,11 +89,13 @@ static int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
 }
 
 std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& root) {
-  std::string_view name = rootName(root);
-  if (name != "." && name != ".." && isSkippedFolderName(name)) return {0, {}};
-
   struct stat st;
   if (root.empty() || stat(root.c_str(), &st) != 0) return {0, {}};
+  // A root folder named like a hidden or tool folder is not entered either;
+  // "." and ".." are ways to name a folder, not hidden names.
+  std::string_view name = rootName(root);
+  if (S_ISDIR(st.st_mode) && name != "." && name != ".." && isSkippedFolderName(name))
+    return {0, {}};
 
   std::vector<WalkFile> files;
   if (!S_ISDIR(st.st_mode)) {

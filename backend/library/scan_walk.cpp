@@ -49,6 +49,7 @@ bool hasMediaExtension(std::string_view name) {
 }
 
 std::string childPath(const std::string& dir, std::string_view name) {
+  if (dir == ".") return std::string(name);  // as a lexical join would give
   std::string p;
   p.reserve(dir.size() + 1 + name.size());
   p = dir;

@@ -2,16 +2,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "backend/library/library.h"
 #include "backend/library/scan_walk.h"
-#include "temp_dir.h"
+#include "tests/unit/support/temp_dir.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
@@ -108,6 +110,17 @@ TEST_F(ScanFixture, RootFormsAndMissingRoot) {
   std::string single = tree.write("solo.wav", "abc");
   EXPECT_EQ(lib->ScanDirectoryFast(single).first, 1);
   EXPECT_EQ(paths().back(), single);
+  // Only folders are judged by their names: a hidden file given as the root counts.
+  std::string hidden = tree.write(".hidden.ogg", "");
+  EXPECT_EQ(lib->ScanDirectoryFast(hidden).first, 1);
+  // A relative root gives relative paths, joined without "./".
+  std::string old = fs::current_path();
+  fs::current_path(tree / "sub");
+  tree.write("sub/z.mp3", "");
+  EXPECT_EQ(lib->ScanDirectoryFast(".").first, 2);  // a.mp3 is new under this spelling
+  fs::current_path(old);
+  EXPECT_EQ(paths().back(), "z.mp3");
+  EXPECT_EQ(paths()[paths().size() - 2], "a.mp3");
 }
 
 TEST_F(ScanFixture, LinksFifosAndSocketsDoNotStopTheWalk) {
@@ -143,12 +156,20 @@ TEST_F(ScanFixture, RootThatIsALinkToAFolderIsScanned) {
 }
 
 TEST_F(ScanFixture, UnreadableFolderIsPassedOver) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   tree.write("locked/a.mp3", "");
   tree.write("open/b.mp3", "");
+  tree.write("open/sealed/c.mp3", "");
+  chmod(tree.path.c_str(), 0755);
   chmod((tree / "locked").c_str(), 0);
-  EXPECT_EQ(lib->ScanDirectoryFast(tree.path).first, 1);
-  EXPECT_EQ(paths(), std::vector<std::string>{rel("open/b.mp3")});
+  chmod((tree / "open/sealed").c_str(), 0311);  // can enter, cannot list
+  int status = asUnprivileged([&] {
+    auto own = Library::NewLibrary(tree / "unwritable/library.json");
+    int64_t n = own->ScanDirectoryFast(tree.path).first;
+    auto all = own->GetAllMedia();
+    bool onlyOpen = all->size() == 1 && all->front().FilePath == rel("open/b.mp3");
+    return int(n) + (onlyOpen ? 0 : 50);
+  });
+  EXPECT_EQ(status, 1);
 }
 
 TEST_F(ScanFixture, ConcurrentScansAddEachFileOnce) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "backend/library/library.h"
-#include "temp_dir.h"
+#include "tests/unit/support/temp_dir.h"
 
 struct StoreFixture : ::testing::Test {
   TempDir dir;

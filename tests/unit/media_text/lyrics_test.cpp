@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "temp_dir.h"
+#include "tests/unit/support/temp_dir.h"
 
 using namespace ostrel;
 
@@ -57,10 +57,14 @@ TEST(FindLyrics, FifoWithLyricsNameDoesNotBlock) {
 }
 
 TEST(FindLyrics, UnlistableFolderTriesExactNames) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can list any folder";
   TempDir d;
   d.write("x/Song.srt", "subs");
+  chmod(d.path.c_str(), 0755);
   chmod((d / "x").c_str(), 0311);  // enter and read files, but no listing
-  EXPECT_EQ(FindLyricsFile(d / "x/Song.mp3"), Found("subs", "srt"));
-  EXPECT_EQ(FindLyricsFile(d / "x/song.mp3"), Found());  // exact names only then
+  int status = asUnprivileged([&] {
+    bool exact = FindLyricsFile(d / "x/Song.mp3") == Found("subs", "srt");
+    bool caseless = FindLyricsFile(d / "x/song.mp3") == Found();  // exact names only then
+    return exact && caseless ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
 }

@@ -5,7 +5,7 @@
 
 #include "backend/media/lyrics.h"
 #include "backend/media/probe.h"
-#include "temp_dir.h"
+#include "tests/unit/support/temp_dir.h"
 #include "tests/fixtures/fixtures.h"
 
 using namespace ostrel;

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "backend/media/probe.h"
-#include "temp_dir.h"
+#include "tests/unit/support/temp_dir.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;

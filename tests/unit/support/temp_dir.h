@@ -1,11 +1,13 @@
 #pragma once
 // A scratch folder for one test, removed with everything in it afterwards.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 struct TempDir {
@@ -33,3 +35,17 @@ struct TempDir {
     return p;
   }
 };
+
+// Runs `body` in a child process without root's right to read everything
+// (as "nobody" when the tests run as root); returns its exit status, so
+// permission cases are tested whoever runs the suite.
+inline int asUnprivileged(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
