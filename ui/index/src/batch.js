@@ -1,6 +1,9 @@
 // Draws long entry lists a few screens at a time: the first batch at once,
 // the next whenever a marker after the last drawn item nears the viewport.
-// Only one watcher exists at a time, whatever re-renders happen.
+// Only one watcher exists at a time, whatever re-renders happen. Each batch
+// is its own block that the engine may skip while it is off screen, so a
+// list of thousands of drawn items still lays out and scrolls like a short
+// one.
 import { cardMarkup, rowMarkup } from './cards.js';
 import { attachToElements } from './handlers.js';
 
@@ -17,11 +20,18 @@ export function stopBatchWatcher() {
   watcher = null;
 }
 
+export function columnsFor(width, grid) {
+  return grid ? Math.max(1, Math.floor(width / (MIN_COL + GAP))) : 1;
+}
+
+// Three screens, at least 60 items, rounded up to whole grid rows so that
+// batches stack without a gap.
 export function batchSize(width, height, grid) {
   const itemH = grid ? GRID_ITEM_H : LIST_ITEM_H;
-  const cols = grid ? Math.max(1, Math.floor((width - GAP + GAP) / (MIN_COL + GAP))) : 1;
+  const cols = columnsFor(width, grid);
   const perScreen = Math.max(1, Math.ceil((height / itemH) * cols));
-  return Math.max(MIN_BATCH, perScreen * 3);
+  const size = Math.max(MIN_BATCH, perScreen * 3);
+  return Math.ceil(size / cols) * cols;
 }
 
 // `cur` is the current entry mark passed to the card and row markup.
@@ -31,15 +41,18 @@ export function drawBatched(container, holder, items, grid, cur) {
   let drawn = 0;
   const markup = (m, i) => (grid ? cardMarkup(m, cur) : rowMarkup(m, i + 1, cur));
 
+  const cols = columnsFor(container.clientWidth, grid);
   const drawUpTo = (end, before) => {
+    const block = document.createElement('div');
+    block.className = grid ? 'batch batch-grid' : 'batch batch-list';
+    const rows = Math.ceil((end - drawn) / cols);
+    block.style.containIntrinsicSize = `auto ${rows * (grid ? GRID_ITEM_H : LIST_ITEM_H)}px`;
     let html = '';
     for (let i = drawn; i < end; i++) html += markup(items[i], i);
-    const startIdx = holder.children.length - (before ? 1 : 0);
-    if (before) before.insertAdjacentHTML('beforebegin', html);
-    else holder.insertAdjacentHTML('beforeend', html);
-    const fresh = Array.prototype.slice.call(holder.children, startIdx, startIdx + (end - drawn));
+    block.innerHTML = html;
     drawn = end;
-    attachToElements(fresh);
+    holder.insertBefore(block, before);
+    attachToElements(block.children);
   };
 
   drawUpTo(Math.min(size, items.length), null);

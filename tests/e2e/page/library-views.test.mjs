@@ -1,0 +1,184 @@
+// Library views in Chromium against a stand-in host: batched drawing,
+// search and sort, live thumbnails, language direction, escaping, intake.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, makeEntry } from './mock-host.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// Counts intersection watchers that are observing and not disconnected.
+const COUNT_WATCHERS = () => {
+  const Native = window.IntersectionObserver;
+  window.__watchers = new Set();
+  window.IntersectionObserver = class extends Native {
+    observe(t) { window.__watchers.add(this); return super.observe(t); }
+    disconnect() { window.__watchers.delete(this); return super.disconnect(); }
+  };
+};
+
+// Scrolls the content body to its end until the batch marker is gone and
+// returns how many items each approach of the marker added.
+async function scrollToEnd() {
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const count = () => document.querySelectorAll('#media-holder .media-card, #media-holder .media-row').length;
+  const body = document.getElementById('content-body');
+  const steps = [];
+  for (let i = 0; i < 2000 && document.querySelector('.batch-marker'); i++) {
+    const before = count();
+    body.scrollTop = body.scrollHeight;
+    await frame();
+    if (count() !== before) steps.push(count() - before);
+  }
+  return steps;
+}
+
+test('10,000 entries: one batch at first, batches while scrolling, one watcher', async () => {
+  const media = Array.from({ length: 10000 }, (_, i) => makeEntry(i + 1));
+  const { page: p } = await openPage(browser, { media });
+  await p.evaluate(COUNT_WATCHERS);
+  await p.evaluate(() => renderContent());
+  await p.waitForSelector('.batch-marker');
+  const first = await p.locator('#media-holder .media-card').count();
+  assert.ok(first >= 60 && first <= 200, `first batch ${first}`);
+  assert.equal(await p.locator('.batch-marker').count(), 1);
+  assert.equal(await p.evaluate(() => window.__watchers.size), 1);
+  // Layout switch while a watcher is active: still exactly one.
+  await p.click('#layout-btn');
+  await p.waitForSelector('#media-holder .media-row');
+  await p.click('#layout-btn');
+  await p.waitForSelector('#media-holder .media-card');
+  assert.equal(await p.evaluate(() => window.__watchers.size), 1);
+  // Scroll to the end until everything is drawn, noting each batch's size.
+  const steps = await p.evaluate(scrollToEnd, null);
+  assert.ok(steps.length > 10, `${steps.length} batches`);
+  assert.ok(steps.every((n) => n > 0 && n <= 200), 'one batch per approach of the marker');
+  assert.equal(await p.locator('.batch-marker').count(), 0);
+  assert.equal(await p.locator('#media-holder .media-card').count(), 10000);
+  assert.equal(await p.evaluate(() => window.__watchers.size), 0);
+  assert.equal(await p.locator('#media-holder .media-card:not([data-h])').count(), 0, 'handlers on all');
+  await p.close();
+});
+
+test('search and sort in the entry views', async () => {
+  const media = [
+    makeEntry(1, { title: 'Rocket Man', artist: 'Elton', genre: 'Pop' }),
+    makeEntry(2, { title: 'Blue', artist: 'Rockers', genre: 'Jazz' }),
+    makeEntry(3, { title: 'Calm', artist: 'X', genre: 'ROCK' }),
+    makeEntry(4, { title: 'Rock video', mediaType: 'video', filePath: '/v/4.mp4' }),
+    makeEntry(5, { title: 'Quiet', artist: 'Y', album: 'Hard Rock Hits', genre: 'Folk' }),
+    makeEntry(6, { title: 'apple', artist: 'Z', album: 'Z', genre: 'Z' }),
+  ];
+  const { page, errors } = await openPage(browser, { media, settings: { sortField: 'title', sortDir: 'asc' } });
+  const titles = () => page.$$eval('#media-holder .card-title', (els) => els.map((e) => e.textContent));
+  await page.click('.nav-item[data-view="music"]');
+  await page.waitForSelector('#media-holder .media-card');
+  assert.deepEqual(await titles(), ['apple', 'Blue', 'Calm', 'Quiet', 'Rocket Man']);
+  await page.fill('#search-input', 'rOcK');
+  await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length === 4);
+  assert.deepEqual(await titles(), ['Blue', 'Calm', 'Quiet', 'Rocket Man']);
+  assert.equal(await page.locator('.view-sub').textContent(), '4 songs');
+  await page.fill('#search-input', 'nothing like it');
+  await page.waitForSelector('.empty-state');
+  assert.equal(await page.locator('.empty-title').textContent(), 'No results');
+  assert.equal(await page.locator('.empty-text').textContent(), 'No tracks match "nothing like it"');
+  // Switching views clears the search; an empty favourites view says the library is empty.
+  await page.click('.nav-item[data-view="favorites"]');
+  assert.equal(await page.inputValue('#search-input'), '');
+  assert.equal(await page.locator('.empty-title').textContent(), 'Your library is empty');
+  await page.evaluate(() => { S.settings.sortField = 'duration'; S.settings.sortDir = 'desc'; setView('video'); });
+  await page.waitForSelector('#media-holder .media-card');
+  assert.deepEqual(await titles(), ['Rock video']);
+  assert.equal(await page.locator('.view-sub').textContent(), '1 videos');
+  const badges = await page.$$eval('.nav-item .nav-badge', (els) => els.map((e) => e.textContent));
+  assert.deepEqual(badges.slice(0, 4), ['6', '5', '1', '6']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('an arriving thumbnail replaces the placeholder, also for cards drawn later', async () => {
+  const media = Array.from({ length: 300 }, (_, i) => makeEntry(i + 1, { filePath: `/m/it's a "track" ${i + 1}.wav` }));
+  const { page } = await openPage(browser, { media });
+  await page.waitForSelector('#media-holder .media-card');
+  const drawnPath = await page.evaluate(() => document.querySelector('#media-holder .thumb-ph').dataset.path);
+  const undrawnId = await page.evaluate(() => {
+    const shown = new Set(getVisibleContextIds());
+    return S.media.find((m) => !shown.has(m.id)).id;
+  });
+  await page.evaluate(([p, id]) => {
+    window.onThumbnailReady(p, '/thumbs/a b.jpg');
+    window.onThumbnailReady(S.media.find((m) => m.id === id).filePath, '/thumbs/late.jpg');
+  }, [drawnPath, undrawnId]);
+  const img = page.locator('#media-holder .card-thumb img.thumb-img').first();
+  assert.equal(await img.getAttribute('data-path'), drawnPath);
+  assert.equal(await img.getAttribute('src'), 'http://127.0.0.1:47999/file?path=%2Fthumbs%2Fa%20b.jpg&t=tok');
+  await page.waitForFunction(() => document.querySelector('#media-holder img.thumb-img').complete);
+  assert.ok(await img.evaluate((i) => i.naturalWidth > 0), 'image loaded');
+  assert.equal(await page.evaluate((id) => document.querySelector(`.media-card[data-id="${id}"]`), undrawnId), null);
+  await page.evaluate(scrollToEnd);
+  await page.waitForSelector(`.media-card[data-id="${undrawnId}"] img.thumb-img`, { timeout: 5000 });
+  // The bar's picture follows too.
+  await page.evaluate((p) => {
+    const m = S.media.find((x) => x.filePath === p);
+    m.thumbnail = '';
+    playMedia(m.id, []);
+  }, drawnPath);
+  await page.waitForSelector('.np-art .vinyl');
+  await page.evaluate((p) => window.onThumbnailReady(p, '/thumbs/again.jpg'), drawnPath);
+  assert.equal(await page.locator('.np-art .vinyl').count(), 0);
+  assert.match(await page.locator('.np-art img').getAttribute('src'), /again\.jpg/);
+  await page.close();
+});
+
+test('Persian turns the page right to left with the translated texts', async () => {
+  const { page } = await openPage(browser, { media: [makeEntry(1)], settings: { language: 'fa' } });
+  assert.equal(await page.getAttribute('html', 'dir'), 'rtl');
+  assert.equal(await page.getAttribute('html', 'lang'), 'fa');
+  assert.equal(await page.textContent('#app-title'), 'Ostrel مدیا پلیر');
+  assert.equal(await page.getAttribute('#search-input', 'placeholder'), 'جستجوی کتابخانه...');
+  assert.equal(await page.textContent('.nav-item[data-view="library"] .nav-label'), 'کتابخانه');
+  assert.equal(await page.textContent('.np-title'), 'چیزی پخش نمیشود');
+  const side = await page.evaluate(() => {
+    const s = document.getElementById('sidebar').getBoundingClientRect();
+    const c = document.getElementById('content-area').getBoundingClientRect();
+    return s.left > c.left;
+  });
+  assert.ok(side, 'sidebar on the right');
+  await page.evaluate(() => applyLanguage('en'));
+  assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
+  assert.equal(await page.textContent('.np-title'), 'Nothing playing');
+  await page.close();
+});
+
+test('markup in library texts is shown as text everywhere', async () => {
+  const evil = '<img src=x onerror="window.__xss=1;alert(1)">';
+  const media = [makeEntry(1, { title: evil, artist: evil, album: evil, filePath: `/m/${evil}.wav` })];
+  const { page, errors } = await openPage(browser, { media, settings: { layout: 'list' } });
+  await page.waitForSelector('#media-holder .media-row');
+  await page.evaluate(() => { playMedia(1, []); S.queueOpen = true; renderQueue(); setView('library'); });
+  await page.fill('#search-input', '<img');
+  await page.waitForSelector('#media-holder .media-row');
+  await page.evaluate(() => window.scanLibraryCallback(0, '<img src=x onerror="window.__xss=1">'));
+  await page.waitForTimeout(500);
+  assert.equal(await page.textContent('.media-row .t'), evil);
+  assert.equal(await page.textContent('.np-title'), evil);
+  assert.equal(await page.textContent('.q-name'), evil);
+  assert.equal(await page.locator('img[src="x"]').count(), 0);
+  assert.equal(await page.evaluate(() => window.__xss), undefined);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('folder scan results and thumbnail-less intake as toasts', async () => {
+  const { page } = await openPage(browser, { media: [] });
+  const toasts = () => page.$$eval('.toast', (els) => els.map((e) => e.textContent));
+  await page.evaluate(() => window.scanLibraryCallback(1, ''));
+  await page.evaluate(() => window.scanLibraryCallback(0, ''));
+  await page.evaluate(() => window.scanLibraryCallback(0, 'boom'));
+  await page.waitForFunction(() => document.querySelectorAll('.toast').length === 3);
+  assert.deepEqual(await toasts(), ['1 file added', '0 files added', 'Error: boom']);
+  assert.equal(await page.locator('.empty-title').textContent(), 'Your library is empty');
+  await page.waitForFunction(() => document.querySelectorAll('.toast').length === 0, null, { timeout: 5000 });
+  await page.close();
+});
