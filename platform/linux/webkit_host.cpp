@@ -294,7 +294,7 @@ void WebKitHost::receive(JSCValue* message) {
   // dropped without an answer (an answer would tell it something).
   if (!view_ || pageUri_.empty() || !message || !jsc_value_is_object(message)) return;
   const char* shown = webkit_web_view_get_uri(view_);
-  if (!shown || pageUri_ != shown) return;
+  if (!shown || !isSameDocument(shown, pageUri_)) return;
   if (stringProperty(message, "key") != key_) return;
   PendingCall call;
   call.id = idProperty(message);

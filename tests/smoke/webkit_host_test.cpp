@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kPage = R"HTML(<!doctype html><html><body style="background:#123456">
 <script>
 (async function () {
+  location.hash = "#queue";  // the page's own fragments keep it the same page
   const out = {};
   out.echo = await echo("q\"b\\s\n<\/script>\u2028x", 1.5, {k: [1, 2]}, null);
   try { await fail("why"); out.fail = "resolved"; } catch (e) { out.fail = e; }
@@ -137,7 +138,7 @@ TEST(WebKitHost, BindingsPostingAndGuards) {
   EXPECT_EQ(f.order, want);
 
   auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(host.nativeHandle())));
-  EXPECT_EQ(std::string(webkit_web_view_get_uri(view)), uri);
+  EXPECT_EQ(std::string(webkit_web_view_get_uri(view)), uri + "#queue");
 }
 
 }  // namespace
