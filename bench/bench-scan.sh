@@ -57,7 +57,8 @@ echo "second scan (adds nothing)      median ${second_ms} ms   ratio ${r2}  (bar
 
 q=$("$BENCH" queries 100000 21)
 echo "on $(get entries "$q") entries (median of 21):"
-echo "  SearchMedia(\"river\")   $(get search_ms "$q") ms  ($(get search_hits "$q") hits)"
+echo "  SearchMedia(\"river\")   $(get search_ms "$q") ms  ($(get search_hits "$q") hits, copied out)"
+echo "  SearchMedia(\"nowhere\") $(get search_nohit_ms "$q") ms  (no hits: the matching alone)"
 echo "  GetArtists            $(get artists_ms "$q") ms"
 echo "  GetRecentlyAdded(50)  $(get recent50_ms "$q") ms"
 echo "  RecordPlay            $(get recordplay_ms "$q") ms = lookup $(get recordplay_lookup_ms "$q") ms + save $(get recordplay_save_ms "$q") ms"

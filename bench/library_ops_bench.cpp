@@ -123,10 +123,11 @@ int queries(int n, int runs) {
   lib->MediaNull = false;
   lib->rebuildIndexes();
 
-  std::vector<double> search, artists, recent, lookup, play, save;
+  std::vector<double> search, miss, artists, recent, lookup, play, save;
   size_t hits = 0;
   for (int r = 0; r < runs; ++r) {
     search.push_back(ms([&] { hits = lib->SearchMedia("river")->size(); }));
+    miss.push_back(ms([&] { lib->SearchMedia("nowhere"); }));
     artists.push_back(ms([&] { lib->GetArtists(); }));
     recent.push_back(ms([&] { lib->GetRecentlyAdded(50); }));
     int64_t id = 1 + (r * 7919) % n;
@@ -136,6 +137,7 @@ int queries(int n, int runs) {
   }
   fs::remove_all(store);
   std::printf("entries %d\nsearch_hits %zu\n", n, hits);
+  std::printf("search_nohit_ms %.2f\n", median(miss));
   std::printf("search_ms %.2f\nartists_ms %.2f\nrecent50_ms %.2f\n", median(search),
               median(artists), median(recent));
   std::printf("recordplay_ms %.2f\nrecordplay_save_ms %.2f\nrecordplay_lookup_ms %.4f\n",

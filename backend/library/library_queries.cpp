@@ -58,9 +58,32 @@ std::vector<const MediaFile*> pointers(const std::vector<MediaFile>& media, Pred
   return out;
 }
 
-// `needle` is already lower-cased; `scratch` saves an allocation per field.
-bool containsLower(const std::string& field, const std::string& needle, std::string& scratch) {
+bool isAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+// Plain ASCII text against a lower-case ASCII needle, without copying.
+bool asciiContains(std::string_view hay, std::string_view needle) {
+  if (needle.size() > hay.size()) return false;
+  for (size_t i = 0; i + needle.size() <= hay.size(); ++i) {
+    size_t k = 0;
+    while (k < needle.size() && asciiLower(hay[i + k]) == needle[k]) ++k;
+    if (k == needle.size()) return true;
+  }
+  return false;
+}
+
+// `needle` is already lower-cased. Text holding any non-ASCII byte goes
+// through the full mapping, since some letters (the Kelvin sign, dotted
+// capital I) lower-case to ASCII; `scratch` saves an allocation per field.
+bool containsLower(const std::string& field, const std::string& needle, bool needleAscii,
+                   std::string& scratch) {
   if (needle.empty()) return true;
+  if (needleAscii && isAscii(field)) return asciiContains(field, needle);
   lowerInto(field, scratch);
   return scratch.find(needle) != std::string::npos;
 }
@@ -94,11 +117,12 @@ MediaList Library::GetMediaByGenre(const std::string& name) {
 
 MediaList Library::SearchMedia(const std::string& query) {
   const std::string q = lowerText(query);
+  const bool ascii = isAscii(q);
   std::string scratch;
+  auto has = [&](const std::string& field) { return containsLower(field, q, ascii, scratch); };
   std::shared_lock lk(mu);
   return collect(Media, [&](const MediaFile& m) {
-    return containsLower(m.Title, q, scratch) || containsLower(m.Artist, q, scratch) ||
-           containsLower(m.Album, q, scratch) || containsLower(m.Genre, q, scratch);
+    return has(m.Title) || has(m.Artist) || has(m.Album) || has(m.Genre);
   });
 }
 

@@ -48,7 +48,10 @@ TEST_F(Q, SearchLooksInTitleArtistAlbumGenreOnly) {
   int64_t d = put(entry("y", "", "ÉCOLE"));
   EXPECT_EQ(ids(lib->SearchMedia("LOVE")), (Ids{a, b}));
   EXPECT_EQ(ids(lib->SearchMedia("école")), (Ids{d}));
-  EXPECT_EQ(ids(lib->SearchMedia("")).size(), 4u);
+  // Letters outside ASCII whose lower case is ASCII: the Kelvin sign.
+  int64_t e = put(entry("\xe2\x84\xaaing"));
+  EXPECT_EQ(ids(lib->SearchMedia("KING")), (Ids{e}));
+  EXPECT_EQ(ids(lib->SearchMedia("")).size(), 5u);
   EXPECT_FALSE(lib->SearchMedia("zzz"));
 }
 
