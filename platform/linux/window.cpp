@@ -293,7 +293,15 @@ void GtkMainWindow::showAndFocus() {
 
 void GtkMainWindow::close() {
   // Destroying the window ends the host's loop (the host watches "destroy").
-  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  // This is usually asked from inside a bound call, that is from within the
+  // view's own message handling: hide now, destroy once that has unwound.
+  if (!window_) return;
+  gtk_widget_hide(GTK_WIDGET(window_));
+  g_idle_add_full(G_PRIORITY_HIGH, +[](gpointer w) -> gboolean {
+    gtk_widget_destroy(GTK_WIDGET(w));
+    g_object_unref(w);
+    return G_SOURCE_REMOVE;
+  }, g_object_ref(window_), nullptr);
 }
 
 }  // namespace

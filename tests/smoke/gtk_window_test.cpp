@@ -125,6 +125,19 @@ TEST_F(GtkWindowTest, CloseRequests) {
   EXPECT_EQ(host->nativeHandle(), nullptr);
 }
 
+TEST_F(GtkWindowTest, CloseFromABoundCallEndsTheLoop) {
+  host->bind("closeNow", [&](const std::string&, BindingReply r) {
+    window->close();
+    r.resolve("null");
+  });
+  host->setHtml("<html><body><script>closeNow();</script></body></html>");
+  g_timeout_add_seconds(60, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, host.get());
+  const auto start = std::chrono::steady_clock::now();
+  host->run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+  EXPECT_EQ(host->nativeHandle(), nullptr);
+}
+
 // The open chooser among the toplevels, or null.
 GtkFileChooserDialog* openChooser() {
   GtkFileChooserDialog* found = nullptr;
