@@ -1,5 +1,6 @@
 #include "backend/util/process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "backend/library/entry_color.h"
 #include "backend/media/display_text.h"
@@ -79,6 +80,19 @@ TEST_F(Intake, WithoutAWorkingProbeTheFileStillComesIn) {
     EXPECT_EQ(m.FileSize, 5);
     EXPECT_EQ(m.MediaType, "video");
   }
+}
+
+TEST_F(Intake, ConcurrentIntakeOfOnePathGivesOneEntry) {
+  // A slow probe keeps both calls between their two holds of the lock.
+  ProbeOnPath probe(std::string("#!/bin/sh\n/bin/sleep 0.3\n") + (kTaggedProbe + 10));
+  std::string path = dir.write("a.flac", "x");
+  int64_t ids[4] = {};
+  std::vector<std::thread> threads;
+  for (auto& id : ids) threads.emplace_back([&] { id = lib->AddSingleFile(path); });
+  for (auto& t : threads) t.join();
+  for (int64_t id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_EQ(lib->GetAllMedia()->size(), 1u);
+  EXPECT_EQ(lib->GetMediaByID(ids[0])->Title, "Real Title");
 }
 
 TEST_F(Intake, ScanTakesInAgainUnderAnotherSpelling) {
