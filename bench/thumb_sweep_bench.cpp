@@ -1,8 +1,7 @@
-// The start-up sweep over every audio file in a folder, timed in-process:
-// prints the wall time, the number of thumbnails announced and the most
-// extractions seen running at once (read from the thumbs folder's
-// temporary files would be racy, so the count comes from the ready hook
-// and the bound from a shell hook that is never reached for covered files).
+// The start-up sweep over every MP3 file in a folder, timed in-process:
+// prints the wall time, the thumbnails announced through the ready hook and
+// the files that fell through to the shell hook (none when all have covers).
+// Fails unless every file got its thumbnail.
 //
 // The sweep itself lives in the host (app/); it is compiled into this
 // program directly so the benchmark needs none of the host's other parts.

@@ -23,7 +23,10 @@ constexpr int kMaxTopLevelBoxes = 100000;        // bounds the moov search
 
 class File {
  public:
-  explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // O_NONBLOCK: a FIFO given an audio name must not hang the open; only
+  // regular files are read (see size()).
+  explicit File(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~File() {
     if (fd_ >= 0) ::close(fd_);
   }

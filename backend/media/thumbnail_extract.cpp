@@ -43,7 +43,8 @@ int64_t fileSize(const std::string& path) {
 }
 
 std::string readImageFile(const std::string& path, std::vector<std::byte>& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return "open " + path + ": " + std::strerror(errno);
   std::string err;
   struct stat st {};

@@ -2,6 +2,7 @@
 // 2.4, FLAC, Ogg Vorbis, Opus, M4A) and the FLAC, MP4 and Ogg parsers over
 // hand-built buffers for the layouts ffmpeg does not write.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +84,8 @@ TEST_F(GeneratedFiles, NothingWithoutAPictureOrAParser) {
   EXPECT_EQ(art(dir_->path()), "");  // a folder named like nothing we parse
   std::filesystem::create_directory(dir_->file("folder.m4a"));
   EXPECT_EQ(art(dir_->file("folder.m4a")), "");
+  ASSERT_EQ(::mkfifo(dir_->file("pipe.mp3").c_str(), 0600), 0);  // must not block
+  EXPECT_EQ(art(dir_->file("pipe.mp3")), "");
 }
 
 // ---- FLAC ----

@@ -1,5 +1,6 @@
 // Decoding, the Catmull-Rom scaler, the thumbnail size rule and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -207,9 +208,11 @@ TEST(ImageFiles, ExtensionPicksTheDecoderAndOthersAreSniffed) {
   writeFile(dir.file("png-really.gif"), readFile(dir.file("real.png")));
   writeFile(dir.file("png-named.jpg"), readFile(dir.file("real.png")));
   writeFile(dir.file("empty.jpg"), "");
+  ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);  // must not block
   const struct { const char* name; bool ok; } cases[] = {
       {"real.png", true},         {"png-really.gif", true}, {"real.gif", false},
       {"png-named.jpg", false},   {"empty.jpg", false},     {"missing.png", false},
+      {"pipe.png", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(extractImageThumbnail(dir.file(c.name), dir.file("out.jpg")).empty(), c.ok) << c.name;
