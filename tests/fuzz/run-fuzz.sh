@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the cover-art and image-decoder fuzz targets with clang-14
+# Builds the fuzz targets (cover-art parsers, image decoders, the media
+# server's Range reader) with clang-14
 # (libFuzzer + AddressSanitizer) in a build folder of their own and runs
 # each for SECONDS seconds, starting from small generated seed files and a
 # dictionary. A crash, a leak, a read outside a buffer or a unit slower than
@@ -14,7 +15,7 @@ OUT=${1:-$SRC/build-fuzz}
 SECONDS_EACH=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_id3 fuzz_flac fuzz_ogg fuzz_mp4 fuzz_jpeg fuzz_png)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_id3 fuzz_flac fuzz_ogg fuzz_mp4 fuzz_jpeg fuzz_png fuzz_range)
 
 command -v clang++-14 >/dev/null || { echo "clang++-14 not installed: skipped"; exit 77; }
 
@@ -59,15 +60,18 @@ fi
 status=0
 for t in "${TARGETS[@]}"; do
   kind=${t#fuzz_}
-  dict=$SRC/tests/fuzz/cover_art.dict
-  case $kind in jpeg|png) dict=$SRC/tests/fuzz/images.dict ;; esac
+  dict=()
+  case $kind in
+    id3|flac|ogg|mp4) dict=(-dict="$SRC/tests/fuzz/cover_art.dict") ;;
+    jpeg|png) dict=(-dict="$SRC/tests/fuzz/images.dict") ;;
+  esac
   corpus=$OUT/fuzz-corpus/$t
   mkdir -p "$corpus" "$OUT/fuzz-artifacts"
   seeds=()
   [ -d "$SEEDS/$kind" ] && seeds=("$SEEDS/$kind")
   log=$OUT/fuzz-artifacts/$t.log
   if "$OUT/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$dict" -artifact_prefix="$OUT/fuzz-artifacts/$t-" -print_final_stats=1 \
+      "${dict[@]}" -artifact_prefix="$OUT/fuzz-artifacts/$t-" -print_final_stats=1 \
       "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}') runs, clean"
   else
