@@ -1,6 +1,5 @@
 #include "app/media_truncation_watch.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,30 +17,16 @@ TruncationWatch::~TruncationWatch() {
   }
   wake_.notify_all();
   thread_.join();
-  for (auto& [key, entry] : entries_) close(entry.fileFd);
 }
 
 void TruncationWatch::add(const void* key, int socketFd, int fileFd, std::int64_t end) {
-  int own = fcntl(fileFd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return;  // out of descriptors: this answer goes unwatched
   std::lock_guard lock(mutex_);
-  auto [it, inserted] = entries_.try_emplace(key, Entry{socketFd, own, end, false});
-  if (!inserted) {
-    close(it->second.fileFd);
-    it->second = Entry{socketFd, own, end, false};
-  }
+  entries_.insert_or_assign(key, Entry{socketFd, fileFd, end, false});
 }
 
 void TruncationWatch::remove(const void* key) {
-  int fileFd = -1;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return;
-    fileFd = it->second.fileFd;
-    entries_.erase(it);
-  }
-  close(fileFd);
+  std::lock_guard lock(mutex_);
+  entries_.erase(key);
 }
 
 void TruncationWatch::run() {

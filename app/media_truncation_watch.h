@@ -2,8 +2,8 @@
 //
 // libmicrohttpd sends file bodies with sendfile(); when the file becomes
 // shorter than the span it promised, sendfile() keeps returning 0 and the
-// connection's thread retries forever (the idle time-out never fires, since
-// every turn counts as progress). This watch looks at the files of the
+// connection hangs until the idle time-out (with a thread per connection it
+// even spins, since every turn counts as progress). This watch looks at the files of the
 // answers in flight once a second and shuts down the socket of any answer
 // whose file no longer reaches the end of its span; the daemon then closes
 // that connection as it does for a client that went away.
@@ -26,8 +26,12 @@ class TruncationWatch {
 
   // Watches the answer identified by `key` (one answer per key at a time):
   // `socketFd` is its connection, `fileFd` the file it sends, `end` the file
-  // offset just past its span. The file descriptor is duplicated, so the
-  // caller's may close at any time. Any thread.
+  // offset just past its span. Both descriptors must stay open until
+  // remove(), with one tolerated exception: when the daemon closes a
+  // connection it frees the answer (closing the file) just before reporting
+  // the request finished; should the number be reused in that instant, the
+  // worst outcome is a shutdown() of that already-closing connection. (Not
+  // duplicating the descriptor saves two system calls per request.)
   void add(const void* key, int socketFd, int fileFd, std::int64_t end);
   // Stops watching `key` (no-op when unknown). Must be called before the
   // connection's socket is closed. Any thread.
@@ -36,7 +40,7 @@ class TruncationWatch {
  private:
   struct Entry {
     int socketFd;
-    int fileFd;  // our own duplicate
+    int fileFd;
     std::int64_t end;
     bool cut;
   };

@@ -5,7 +5,8 @@
 #   2. wrk, 8 connections, bytes=1000000-2000000 of a 5 MB file, 10 s:
 #      requests/s >= 0.9x nginx and p99 latency <= 1.5x nginx
 #   3. wrk, 64 connections, 1 KB ranges of the same file, 10 s: same bars
-# Prints every figure and ratio; exits non-zero when a bar is missed.
+# Prints every figure and ratio; exits non-zero when a bar is missed. Takes
+# about four minutes.
 # Usage: bench/bench-media-server.sh [build-dir]   (DURATION=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +40,11 @@ cat "$WORK/www/big.bin" > /dev/null  # into the page cache for both servers
 
 # A free loopback port for nginx, outside the media server's range.
 free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+  local port
+  for port in $(seq 18700 18799); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
+  done
+  echo "bench-media-server: no free port for nginx" >&2; exit 1
 }
 NGINX_PORT=$(free_port)
 sed -e "s|@PREFIX@|$WORK/nginx|g" -e "s|@PORT@|$NGINX_PORT|g" -e "s|@ROOT@|$WORK/www|g" \
@@ -53,7 +58,8 @@ read -r PORT TOKEN < "$WORK/serve.out"
 [ "${PORT:-0}" != 0 ] || { echo "bench-media-server: the media server did not start"; exit 1; }
 sleep 0.3
 
-ours_url() { echo "http://127.0.0.1:$PORT/file?path=$(python3 -c 'import sys,urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="-_.~"))' "$WORK/www/$1")&t=$TOKEN"; }
+# The work folder's path holds only letters, digits, "/", "-", "_" and ".".
+ours_url() { local path="$WORK/www/$1"; echo "http://127.0.0.1:$PORT/file?path=${path//\//%2F}&t=$TOKEN"; }
 nginx_url() { echo "http://127.0.0.1:$NGINX_PORT/$1"; }
 
 # Sanity: both answer the same range with the same bytes.
@@ -64,45 +70,67 @@ for url in "$(ours_url five.bin)" "$(nginx_url five.bin)"; do
 done
 
 status=0
-ratio() { python3 -c "import sys; print(f'{float(sys.argv[1])/float(sys.argv[2]):.3f}')" "$1" "$2"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
 check() {  # name value op bar
-  if python3 -c "import sys; v,b=float(sys.argv[1]),float(sys.argv[3]); sys.exit(0 if (v>=b if sys.argv[2]=='>=' else v<=b) else 1)" "$2" "$3" "$4"; then
+  if awk -v v="$2" -v op="$3" -v b="$4" 'BEGIN { exit !(op == ">=" ? v >= b : v <= b) }'; then
     echo "  $1 ratio $2 (bar $3 $4) ok"
   else
     echo "  $1 ratio $2 (bar $3 $4) MISSED"; status=1
   fi
 }
 
-# 1. One connection, 1 GiB: best of three for each, taken in turns.
+# The machine is shared and its load drifts, so every figure is taken in
+# pairs in alternating order (nginx first, then ostrel first, ...) and the
+# bars are checked on the median of the per-pair ratios.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+mib() { awk -v v="$1" 'BEGIN { printf "%.0f\n", v / 1048576 }'; }
+
+# 1. One connection downloading 1 GiB, five pairs.
 download() { curl -s -o /dev/null -w '%{speed_download}' "$1"; }
-best_ours=0; best_nginx=0
-for _ in 1 2 3; do
-  n=$(download "$(nginx_url big.bin)"); o=$(download "$(ours_url big.bin)")
-  best_nginx=$(python3 -c "print(max($best_nginx, $n))"); best_ours=$(python3 -c "print(max($best_ours, $o))")
+ours_big=(); nginx_big=(); pair_ratios=()
+for round in 1 2 3 4 5; do
+  if (( round % 2 )); then
+    n=$(download "$(nginx_url big.bin)"); o=$(download "$(ours_url big.bin)")
+  else
+    o=$(download "$(ours_url big.bin)"); n=$(download "$(nginx_url big.bin)")
+  fi
+  ours_big+=("$o"); nginx_big+=("$n"); pair_ratios+=("$(ratio "$o" "$n")")
+  echo "  download pair $round: ostrel $(mib "$o") MiB/s, nginx $(mib "$n") MiB/s"
 done
-echo "1 GiB, one connection: ostrel $(python3 -c "print(f'{$best_ours/2**20:.0f}')") MiB/s, nginx $(python3 -c "print(f'{$best_nginx/2**20:.0f}')") MiB/s"
-check throughput "$(ratio "$best_ours" "$best_nginx")" '>=' 0.9
+echo "1 GiB, one connection (median of 5): ostrel $(mib "$(median "${ours_big[@]}")") MiB/s," \
+  "nginx $(mib "$(median "${nginx_big[@]}")") MiB/s"
+check throughput "$(median "${pair_ratios[@]}")" '>=' 0.9
 
 # wrk figures: requests/s and p99 latency in microseconds.
 run_wrk() {  # connections range url
   wrk -t2 -c"$1" -d"${DURATION}s" --latency -H "Range: bytes=$2" "$3" > "$WORK/wrk.out"
-  local rps p99
+  local rps p99 errors
   rps=$(awk '/^Requests\/sec:/ {print $2}' "$WORK/wrk.out")
   p99=$(awk '$1=="99%" {print $2}' "$WORK/wrk.out")
-  local errors
   errors=$(awk '/Non-2xx|Socket errors/' "$WORK/wrk.out")
-  [ -z "$errors" ] || echo "  wrk reported: $errors"
-  python3 -c "
-import re,sys
-v,u=re.match(r'([0-9.]+)(us|ms|s)',sys.argv[2]).groups()
-print(sys.argv[1], float(v)*{'us':1,'ms':1e3,'s':1e6}[u])" "$rps" "$p99"
+  [ -z "$errors" ] || echo "  wrk reported: $errors" >&2
+  # p99 in microseconds ("812.00us", "12.34ms", "1.02s").
+  awk -v r="$rps" -v p="$p99" 'BEGIN {
+    f = p ~ /us$/ ? 1 : p ~ /ms$/ ? 1000 : 1000000
+    sub(/[a-z]+$/, "", p); printf "%s %.0f\n", r, p * f }'
 }
 compare_wrk() {  # label connections range
-  read -r n_rps n_p99 < <(run_wrk "$2" "$3" "$(nginx_url five.bin)")
-  read -r o_rps o_p99 < <(run_wrk "$2" "$3" "$(ours_url five.bin)")
-  echo "$1: ostrel $o_rps req/s p99 ${o_p99} us, nginx $n_rps req/s p99 ${n_p99} us"
-  check "$1 req/s" "$(ratio "$o_rps" "$n_rps")" '>=' 0.9
-  check "$1 p99" "$(ratio "$o_p99" "$n_p99")" '<=' 1.5
+  local rps_ratios=() p99_ratios=() o_rps o_p99 n_rps n_p99 round
+  for round in 1 2 3; do
+    if (( round % 2 )); then
+      read -r n_rps n_p99 < <(run_wrk "$2" "$3" "$(nginx_url five.bin)")
+      read -r o_rps o_p99 < <(run_wrk "$2" "$3" "$(ours_url five.bin)")
+    else
+      read -r o_rps o_p99 < <(run_wrk "$2" "$3" "$(ours_url five.bin)")
+      read -r n_rps n_p99 < <(run_wrk "$2" "$3" "$(nginx_url five.bin)")
+    fi
+    rps_ratios+=("$(ratio "$o_rps" "$n_rps")"); p99_ratios+=("$(ratio "$o_p99" "$n_p99")")
+    echo "  $1, pair $round: ostrel $o_rps req/s p99 ${o_p99%.*} us," \
+      "nginx $n_rps req/s p99 ${n_p99%.*} us"
+  done
+  echo "$1 (median of 3 pairs):"
+  check "$1 req/s" "$(median "${rps_ratios[@]}")" '>=' 0.9
+  check "$1 p99" "$(median "${p99_ratios[@]}")" '<=' 1.5
 }
 compare_wrk "8 conns, 1 MB ranges" 8 1000000-2000000
 compare_wrk "64 conns, 1 KB ranges" 64 4096-5119

@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "server_fixture.h"
@@ -104,11 +105,17 @@ TEST_F(Route, FolderMissingFileAndNulBytePathAreNotFound) {
 }
 
 TEST_F(Route, OpenFailureIsOpenFailed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  // A file nobody may read; root reads every ordinary file, but not a
+  // write-only sysfs attribute.
   std::string path = writeFile("locked.mp3", 10);
   std::filesystem::permissions(path, std::filesystem::perms::none);
+  if (geteuid() == 0) path = "/sys/bus/pci/rescan";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) GTEST_SKIP() << "no unreadable file";
   HttpClient client;
-  expectError(client.get(url(path)), 404, "open failed\n");
+  HttpResponse r = client.get(url(path));
+  expectError(r, 404, "open failed\n");
+  expectCors(r);
 }
 
 TEST_F(Route, WholeFileWithTypeAndCacheHeaders) {
