@@ -6,6 +6,7 @@
 #include "backend/media/probe.h"
 #include "store_fixture.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/unit/support/scratch_home.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include "backend/library/entry_color.h"
 #include "backend/media/display_text.h"
 #include "store_fixture.h"
+#include "tests/unit/support/scratch_home.h"
 
 using namespace ostrel;
 

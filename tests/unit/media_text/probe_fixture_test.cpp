@@ -7,6 +7,7 @@
 #include "backend/media/probe.h"
 #include "tests/unit/support/temp_dir.h"
 #include "tests/fixtures/fixtures.h"
+#include "tests/unit/support/scratch_home.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "backend/media/probe.h"
+#include "tests/unit/support/scratch_home.h"
 #include "tests/unit/support/temp_dir.h"
 
 using namespace ostrel;
