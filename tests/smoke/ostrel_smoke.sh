@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The real player under a virtual X server: it opens its window and draws its
 # page, ends on SIGTERM with the library saved, and leaves no temporary files.
-# Usage (inside an X server, e.g. from xvfb-run): ostrel_smoke.sh <ostrel> [screenshot.png]
+# With "no-temp" as the third argument the temporary folder does not exist:
+# the page must still be drawn (loaded as text) and nothing is written there.
+# Usage (inside an X server, e.g. from xvfb-run):
+#   ostrel_smoke.sh <ostrel> [screenshot.png] [no-temp]
 # Generous waits throughout: the machine may be busy with other builds.
 set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
+MODE=${3:-}
 WORK=$(mktemp -d)
 PID=""
 cleanup() {
@@ -19,7 +23,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A private world: home, temporary folder and runtime folder of our own.
 export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+[ "$MODE" = no-temp ] || mkdir -p "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 "$EXE" >"$WORK/out.log" 2>&1 &
@@ -44,8 +49,10 @@ done
 echo "window: $geometry"
 
 # While it runs, its page and icon copies exist in the temporary folder.
-ls "$TMPDIR"/ostrel-ui-*.html >/dev/null 2>&1 || fail "no ostrel-ui-*.html in TMPDIR while running"
-ls "$TMPDIR"/ostrel-icon-*.ico >/dev/null 2>&1 || fail "no ostrel-icon-*.ico in TMPDIR while running"
+if [ "$MODE" != no-temp ]; then
+  ls "$TMPDIR"/ostrel-ui-*.html >/dev/null 2>&1 || fail "no ostrel-ui-*.html in TMPDIR while running"
+  ls "$TMPDIR"/ostrel-icon-*.ico >/dev/null 2>&1 || fail "no ostrel-icon-*.ico in TMPDIR while running"
+fi
 
 # 2. The page is drawn: the window's pixels are neither one flat colour nor
 # (nearly) all white. Retried, since the first paint can take a while.
@@ -85,6 +92,11 @@ python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert isinstance(d
   || fail "library.json is not a JSON object"
 
 # 4. Nothing left behind in the temporary folder.
+if [ "$MODE" = no-temp ]; then
+  [ ! -e "$TMPDIR" ] || fail "the missing temporary folder was created"
+  echo "PASS"
+  exit 0
+fi
 left=$(find "$TMPDIR" -maxdepth 1 \( -name 'ostrel-ui-*.html' -o -name 'ostrel-icon-*.ico' \) | wc -l)
 [ "$left" -eq 0 ] || fail "$left temporary file(s) left in TMPDIR"
 echo "PASS"
