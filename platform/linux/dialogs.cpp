@@ -54,6 +54,10 @@ class GtkDialogs final : public Dialogs {
     // Only real files and folders: a virtual place has no path to answer.
     gtk_file_chooser_set_local_only(chooser, TRUE);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
+    // Start where the user last chose something, else at home, rather than
+    // on an empty list of recent files.
+    gtk_file_chooser_set_current_folder(
+        chooser, lastFolder_.empty() ? g_get_home_dir() : lastFolder_.c_str());
     for (const FileFilter& f : filters) {
       GtkFileFilter* filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.name.c_str());
@@ -66,6 +70,11 @@ class GtkDialogs final : public Dialogs {
       if (char* name = gtk_file_chooser_get_filename(chooser)) {
         path = name;
         g_free(name);
+        gchar* folder = action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                            ? g_strdup(path.c_str())
+                            : g_path_get_dirname(path.c_str());
+        lastFolder_ = folder;
+        g_free(folder);
       }
     }
     gtk_widget_destroy(dialog);
@@ -73,6 +82,7 @@ class GtkDialogs final : public Dialogs {
   }
 
   WebHost& host_;
+  std::string lastFolder_;
 };
 
 }  // namespace
