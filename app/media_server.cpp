@@ -87,7 +87,7 @@ size_t unescapeQuery(void* /*cls*/, MHD_Connection* /*connection*/, char* text) 
 
 unsigned workerCount(const MediaServerConfig& config) {
   if (config.threads != 0) return config.threads;
-  return std::max(4u, 2 * std::thread::hardware_concurrency());
+  return std::max(2u, std::thread::hardware_concurrency());
 }
 
 MHD_Daemon* startDaemon(int listenFd, MediaDaemon* daemon, const MediaServerConfig& config) {
@@ -95,8 +95,8 @@ MHD_Daemon* startDaemon(int listenFd, MediaDaemon* daemon, const MediaServerConf
   // connections cost nothing, a slow client never holds a worker, and a busy
   // worker answers many requests per wake-up (a thread per connection pays a
   // context switch per request: a fifth fewer small ranges per second than
-  // nginx, where this pool keeps level). Twice as many workers as cores, so
-  // that one stuck on a slow disk leaves the rest serving. "Turbo" reads the
+  // nginx, where this pool keeps level). One worker per core, as nginx does;
+  // more workers answer fewer requests per wake-up. "Turbo" reads the
   // next request of a kept-alive connection before asking epoll, which saves
   // a system call per request.
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;

@@ -8,6 +8,9 @@
 # Prints every figure and ratio; exits non-zero when a bar is missed. Takes
 # about four minutes.
 # Usage: bench/bench-media-server.sh [build-dir]   (DURATION=10 by default)
+# On a machine busy with other work the figures mostly measure how the
+# scheduler shares the cores; BENCH_RT=1 (as root) runs both servers and both
+# clients under SCHED_FIFO so that they measure the servers themselves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -19,6 +22,11 @@ for tool in nginx wrk curl; do
 done
 [ -x "$SERVE" ] || cmake --build "$BUILD" --target ostrel-media-serve >/dev/null
 NGINX=$(command -v nginx)
+RT=()
+if [ "${BENCH_RT:-0}" = 1 ] && [ "$(id -u)" = 0 ] && chrt -f 10 true 2>/dev/null; then
+  RT=(chrt -f 10)
+  echo "(both servers and clients under SCHED_FIFO)"
+fi
 
 WORK=$(mktemp -d /tmp/ostrel-bench-media-XXXXXX)
 SERVE_PID=""
@@ -49,9 +57,9 @@ free_port() {
 NGINX_PORT=$(free_port)
 sed -e "s|@PREFIX@|$WORK/nginx|g" -e "s|@PORT@|$NGINX_PORT|g" -e "s|@ROOT@|$WORK/www|g" \
   bench/nginx.conf > "$WORK/nginx/nginx.conf"
-"$NGINX" -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/error.log"
+"${RT[@]}" "$NGINX" -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/error.log"
 
-"$SERVE" 19700 19799 > "$WORK/serve.out" &
+"${RT[@]}" "$SERVE" 19700 19799 > "$WORK/serve.out" &
 SERVE_PID=$!
 for _ in $(seq 50); do [ -s "$WORK/serve.out" ] && break; sleep 0.1; done
 read -r PORT TOKEN < "$WORK/serve.out"
@@ -86,7 +94,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 
 mib() { awk -v v="$1" 'BEGIN { printf "%.0f\n", v / 1048576 }'; }
 
 # 1. One connection downloading 1 GiB, five pairs.
-download() { curl -s -o /dev/null -w '%{speed_download}' "$1"; }
+download() { "${RT[@]}" curl -s -o /dev/null -w '%{speed_download}' "$1"; }
 ours_big=(); nginx_big=(); pair_ratios=()
 for round in 1 2 3 4 5; do
   if (( round % 2 )); then
@@ -103,7 +111,7 @@ check throughput "$(median "${pair_ratios[@]}")" '>=' 0.9
 
 # wrk figures: requests/s and p99 latency in microseconds.
 run_wrk() {  # connections range url
-  wrk -t2 -c"$1" -d"${DURATION}s" --latency -H "Range: bytes=$2" "$3" > "$WORK/wrk.out"
+  "${RT[@]}" wrk -t2 -c"$1" -d"${DURATION}s" --latency -H "Range: bytes=$2" "$3" > "$WORK/wrk.out"
   local rps p99 errors
   rps=$(awk '/^Requests\/sec:/ {print $2}' "$WORK/wrk.out")
   p99=$(awk '$1=="99%" {print $2}' "$WORK/wrk.out")
