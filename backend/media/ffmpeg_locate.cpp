@@ -59,13 +59,15 @@ void resetFFmpegSearch() {
 
 std::string findOnPath(const std::string& name, const std::string& pathVariable) {
   size_t start = 0;
-  while (start <= pathVariable.size()) {
+  while (start < pathVariable.size()) {
     size_t end = pathVariable.find(':', start);
     if (end == std::string::npos) end = pathVariable.size();
-    // An empty entry means the working folder.
-    std::string dir = end > start ? pathVariable.substr(start, end - start) : std::string(".");
-    std::string candidate = dir + "/" + name;
-    if (isExecutableFile(candidate)) return candidate;
+    // Empty and relative entries would make the program found depend on
+    // the working folder (a media folder, say); only absolute ones count.
+    if (end > start && pathVariable[start] == '/') {
+      std::string candidate = pathVariable.substr(start, end - start) + "/" + name;
+      if (isExecutableFile(candidate)) return candidate;
+    }
     start = end + 1;
   }
   return {};

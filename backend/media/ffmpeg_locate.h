@@ -29,7 +29,8 @@ void resetFFmpegSearch();
 // Sets `path` to the first hit and returns "", else returns "ffmpeg not found".
 std::string findFFmpeg(std::string& path);
 
-// The first executable regular file called `name` in a PATH-style list.
+// The first executable regular file called `name` in a PATH-style list;
+// empty and relative entries are skipped.
 std::string findOnPath(const std::string& name, const std::string& pathVariable);
 std::string findOnPath(const std::string& name);  // uses $PATH
 

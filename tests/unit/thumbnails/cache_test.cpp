@@ -158,13 +158,19 @@ TEST_F(Cache, FindFFmpegOrder) {
       {{files_.file("nothing"), onPath, {fixed + "/ffmpeg"}}, onPath + "/ffmpeg"},
       {{"", "/nonexistent:" + files_.file("none"), {fixed + "/ffmpeg"}}, fixed + "/ffmpeg"},
       {{"", "", {files_.file("none/ffmpeg")}}, ""},
+      // Relative and empty PATH entries never find the working folder's copy.
+      {{"", "::.:bin", {}}, ""},
   };
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(files_.path());
+  fakeFFmpeg(files_.path());
   for (const auto& c : cases) {
     setFFmpegSearch(c.search);
     std::string found;
     const std::string err = findFFmpeg(found);
     EXPECT_EQ(err.empty() ? found : err, c.want.empty() ? "ffmpeg not found" : c.want);
   }
+  std::filesystem::current_path(cwd);
 }
 
 TEST_F(Cache, FrameGrabArguments) {
