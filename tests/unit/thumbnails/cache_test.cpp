@@ -216,7 +216,9 @@ TEST_F(Cache, SourceOrder) {
     std::filesystem::remove(out);
     EXPECT_EQ(ExtractThumbnail(c.file, out).empty(), c.ok) << c.name;
     EXPECT_EQ(shell.calls, c.shellCalls) << c.name;
-    if (c.ok) EXPECT_EQ(jpegWidth(out), c.width) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(jpegWidth(out), c.width) << c.name;
+    }
   }
   setShellThumbnailHook({});
   noFFmpegAnywhere();
