@@ -84,23 +84,16 @@ function renderEntryView(box, view) {
   if (!items.length) return;
   const holder = box.querySelector('#media-holder');
   const scroller = box.querySelector('#content-body');
-  const cur = currentMark();
-  const token = ++renderToken;
-  // The container has its real height only after layout.
-  requestAnimationFrame(() => {
-    if (token !== renderToken) return;
-    drawBatched(scroller, holder, items, grid, cur);
-    attachMediaHandlers(box.querySelector('#continue-slot'));
-  });
+  // Reading the body's size lays the new markup out at once, so the first
+  // batch is drawn in the same task, without an empty frame in between.
+  drawBatched(scroller, holder, items, grid, currentMark());
+  attachMediaHandlers(box.querySelector('#continue-slot'));
 }
-
-let renderToken = 0;
 
 export function renderContent() {
   const box = area();
   if (!box) return;
   stopBatchWatcher();
-  renderToken++;
   if (OTHER_VIEWS[S.view]) renderOtherView(box, S.view);
   else renderEntryView(box, S.view);
 }
