@@ -19,11 +19,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kVideoExtensions = {
-    ".mp4", ".mkv", ".avi", ".mov", ".wmv", ".flv", ".webm", ".m4v", ".mpg", ".mpeg", ".3gp", ".ts"};
-constexpr std::array<std::string_view, 8> kAudioExtensions = {
-    ".mp3", ".flac", ".wav", ".ogg", ".aac", ".wma", ".m4a", ".opus"};
-
 template <size_t N>
 bool contains(const std::array<std::string_view, N>& set, std::string_view ext) {
   for (std::string_view e : set) {
@@ -94,8 +89,8 @@ bool onlyWhitespace(const simdjson::padded_string& text) {
 
 }  // namespace
 
-bool isVideoExtension(std::string_view ext) { return contains(kVideoExtensions, ext); }
-bool isAudioExtension(std::string_view ext) { return contains(kAudioExtensions, ext); }
+bool isVideoExtension(std::string_view ext) { return contains(videoExtensions, ext); }
+bool isAudioExtension(std::string_view ext) { return contains(audioExtensions, ext); }
 
 std::string mediaExtension(std::string_view path) {
   size_t sep = path.find_last_of("/\\");

@@ -227,6 +227,8 @@ TEST(MediaExtensions, RuleAndSets) {
   }
   EXPECT_EQ(video, 12);
   EXPECT_EQ(audio, 8);
+  EXPECT_EQ(videoExtensions.size(), 12u);
+  EXPECT_EQ(audioExtensions.size(), 8u);
   EXPECT_FALSE(isAudioExtension("mp3"));
   EXPECT_FALSE(isVideoExtension(".MP4"));  // the sets hold lower case only
 }
