@@ -13,6 +13,22 @@ const fixtures = generateFixtures();
 const windowLines = (b) => b.lines.filter((l) => 'window' in l);
 const pageFile = (b) => fileURLToPath(b.lines.find((l) => l.navigate).navigate);
 
+test('every row of the binding table that exists here is bound, plus getMediaToken', async () => {
+  const b = await Bridge.start();
+  await b.close();
+  assert.deepEqual([...b.bindings].sort(), [
+    'win_minimize', 'win_maximize', 'win_video_fs', 'win_close', 'win_drag', 'win_resize',
+    'openFile', 'openFolder', 'scanLibrary', 'addFileToLibrary', 'getLibrary', 'getMediaByType',
+    'getMediaByArtist', 'getMediaByAlbum', 'getMediaByGenre', 'getArtists', 'getAlbums', 'getGenres',
+    'searchMedia', 'getRecentlyAdded', 'getRecentlyPlayed', 'getMostPlayed', 'getFavorites',
+    'toggleFavorite', 'removeFromLibrary', 'clearLibrary', 'probeFile', 'probeAndEnrichMedia',
+    'recordPlay', 'getFileUrl', 'getMediaPort', 'uiReady', 'getThumbnail', 'getPlaylists',
+    'createPlaylist', 'renamePlaylist', 'deletePlaylist', 'addToPlaylist', 'removeFromPlaylist',
+    'getPlaylistTracks', 'reorderPlaylist', 'exportPlaylistM3U', 'getSettings', 'saveSettings',
+    'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'openStorePage', 'getMediaToken',
+  ].sort());
+});
+
 test('window rows: minimise, maximise/restore, fullscreen once, drag, the eight edges', async () => {
   const b = await Bridge.start();
   try {
