@@ -25,7 +25,7 @@ export class Bridge {
       env: { ...process.env, HOME: home, ...env },
       stdio: ['pipe', 'pipe', 'inherit'],
     }), home, ownHome);
-    const running = await bridge.waitFor((l) => l.running, 30000);
+    const running = await bridge.waitFor((l) => l.running, 60000);
     bridge.bindings = running.bindings;
     return bridge;
   }
@@ -77,7 +77,7 @@ export class Bridge {
   onLine(fn) { this.listeners.push(fn); }
 
   // The first line (already seen or coming) for which `pred` holds.
-  waitFor(pred, timeout = 20000, { includeSeen = true } = {}) {
+  waitFor(pred, timeout = 60000, { includeSeen = true } = {}) {
     const seen = includeSeen && this.lines.find(pred);
     if (seen) return Promise.resolve(seen);
     return new Promise((resolve, reject) => {

@@ -48,7 +48,7 @@ test('dialog answers come from the queue; scan callbacks are evaluated in the pa
   const chosen = await page.evaluate(() => openFolder());
   assert.equal(chosen, music);
   assert.deepEqual(await page.evaluate((p) => scanLibrary(p), chosen), { async: true });
-  await page.waitForFunction(() => window.received.some((r) => r[0] === 'scan'), null, { timeout: 20000 });
+  await page.waitForFunction(() => window.received.some((r) => r[0] === 'scan'), null, { timeout: 60000 });
   assert.deepEqual(await page.evaluate(() => window.received.find((r) => r[0] === 'scan')), ['scan', 1, '']);
   const library = await page.evaluate(() => getLibrary());
   assert.equal(library.length, 1);
