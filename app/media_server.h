@@ -29,7 +29,8 @@ namespace ostrel {
 struct MediaServerConfig {
   int firstPort = 19700;  // ports tried in ascending order, both ends included
   int lastPort = 19799;
-  unsigned maxConnections = 1000;     // open connections at once (each has a thread)
+  unsigned threads = 0;              // worker threads; 0: one per core, at least 2
+  unsigned maxConnections = 1000;     // open connections at once
   unsigned idleTimeoutSeconds = 60;  // a connection without progress this long is closed
 };
 

@@ -2,8 +2,8 @@
 //
 // libmicrohttpd sends file bodies with sendfile(); when the file becomes
 // shorter than the span it promised, sendfile() keeps returning 0 and the
-// connection's thread retries forever (the idle time-out never fires, since
-// every turn counts as progress). This watch looks at the files of the
+// connection hangs until the idle time-out (with a thread per connection it
+// even spins, since every turn counts as progress). This watch looks at the files of the
 // answers in flight once a second and shuts down the socket of any answer
 // whose file no longer reaches the end of its span; the daemon then closes
 // that connection as it does for a client that went away.

@@ -1,7 +1,7 @@
 // ostrel-media-serve: runs the media server alone, for the benchmark and for
 // trying it by hand with curl.
 //
-//   ostrel-media-serve [first-port [last-port]]
+//   ostrel-media-serve [first-port [last-port [threads]]]
 //
 // Prints "<port> <token>" on one line once serving (port 0 when no port could
 // be opened) and serves until SIGINT or SIGTERM.
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  if (argc > 3) config.threads = static_cast<unsigned>(std::atoi(argv[3]));
   ostrel::MediaServer server = ostrel::startMediaServer(config);
   std::printf("%d %s\n", server.port, server.token.c_str());
   std::fflush(stdout);
