@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -79,6 +80,7 @@ class WebKitHost final : public WebHost {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   GMainLoop* loop_ = nullptr;
+  std::atomic<bool> quitRequested_{false};  // sticky: a run() after terminate() returns at once
   std::thread::id windowThread_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
@@ -233,6 +235,7 @@ void WebKitHost::showWindow() {
 }
 
 void WebKitHost::run() {
+  if (quitRequested_) return;
   showWindow();
   if (window_) g_main_loop_run(loop_);
 }
@@ -249,6 +252,7 @@ gboolean WebKitHost::onQuit(gpointer self) {
 }
 
 void WebKitHost::terminate() {
+  quitRequested_ = true;
   // The loop object outlives every source that names it: the host is
   // destroyed only after run() returned on the main thread.
   g_main_context_invoke(nullptr, onQuit, this);

@@ -125,6 +125,14 @@ TEST_F(GtkWindowTest, CloseRequests) {
   EXPECT_EQ(host->nativeHandle(), nullptr);
 }
 
+TEST_F(GtkWindowTest, AnEndAskedBeforeTheLoopRunsIsKept) {
+  host->terminate();  // e.g. a signal while starting up
+  g_timeout_add_seconds(20, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, host.get());
+  const auto start = std::chrono::steady_clock::now();
+  host->run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(GtkWindowTest, CloseFromABoundCallEndsTheLoop) {
   host->bind("closeNow", [&](const std::string&, BindingReply r) {
     window->close();
