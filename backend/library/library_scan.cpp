@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "backend/library/entry_color.h"
@@ -39,11 +40,9 @@ std::string_view rootName(std::string_view root) {
   return cut == std::string_view::npos ? root : root.substr(cut + 1);
 }
 
-}  // namespace
-
 // Builds the entries for `files` on two threads (names, titles and colours
 // are the per-file work), keeping their order.
-static std::vector<MediaFile> scannedEntries(std::vector<WalkFile>& files) {
+std::vector<MediaFile> scannedEntries(std::vector<WalkFile>& files) {
   std::vector<MediaFile> out(files.size());
   auto build = [&](size_t from, size_t to) {
     std::string stamp = nowStamp();
@@ -53,19 +52,24 @@ static std::vector<MediaFile> scannedEntries(std::vector<WalkFile>& files) {
     }
   };
   size_t half = files.size() / 2;
-  if (half < 1024) {
-    build(0, files.size());
+  std::thread helper;
+  if (half >= 1024) {
+    try {
+      helper = std::thread(build, half, files.size());
+    } catch (const std::system_error&) {
+      half = files.size();  // no second thread to be had: do it all here
+    }
   } else {
-    std::thread helper(build, half, files.size());
-    build(0, half);
-    helper.join();
+    half = files.size();
   }
+  build(0, half);
+  if (helper.joinable()) helper.join();
   return out;
 }
 
 // Appends the entries (in order) that are still not in the library; the
 // duplicate test and the append share one hold of the write lock.
-static int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
+int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
   int64_t added = 0;
   for (size_t start = 0; start < entries.size(); start += kAppendRun) {
     size_t end = std::min(entries.size(), start + kAppendRun);
@@ -87,6 +91,8 @@ static int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
   }
   return added;
 }
+
+}  // namespace
 
 std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& root) {
   struct stat st;

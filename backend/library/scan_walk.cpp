@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "backend/library/library.h"
@@ -71,7 +72,13 @@ class Walker {
     queue_.push_back(start);
     pending_ = 1;
     std::vector<std::thread> extra;
-    for (int i = 1; i < threads; ++i) extra.emplace_back([this] { work(); });
+    for (int i = 1; i < threads; ++i) {
+      try {
+        extra.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer helpers; this thread still walks everything
+      }
+    }
     work();
     for (auto& t : extra) t.join();
   }
