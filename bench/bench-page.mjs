@@ -86,8 +86,12 @@ async function openSession({ home, pagePath = PAGE_PATH, beforeLoad }) {
   const page = await context.newPage();
   if (process.env.BENCH_DEBUG) page.on('console', (m) => console.log('page:', m.text()));
   page.on('pageerror', (e) => console.log('page error:', e.message));
-  await context.exposeBinding('__hostCall', (_src, name, argsJson) =>
-    bridge.call(name, ...JSON.parse(argsJson)).then((r) => JSON.stringify(r ?? null)));
+  await context.exposeBinding('__hostCall', async (_src, name, argsJson) => {
+    const t0 = Date.now();
+    const text = JSON.stringify((await bridge.call(name, ...JSON.parse(argsJson))) ?? null);
+    if (process.env.BENCH_DEBUG) console.log(`host ${name}: ${Date.now() - t0} ms, ${text.length} bytes`);
+    return text;
+  });
   await context.addInitScript((names) => {
     for (const name of names) {
       window[name] = (...args) => window.__hostCall(name, JSON.stringify(args)).then(JSON.parse);
@@ -111,7 +115,7 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 
 async function startUp(home) {
   const s = await openSession({ home, beforeLoad: (page) => page.addInitScript(WATCH_START) });
-  await s.page.waitForFunction(() => window.__t.first, null, { timeout: 120000 });
+  await s.page.waitForFunction(() => window.__t.first, null, { timeout: 600000 });
   const t = await s.page.evaluate(() => window.__t.first - window.__t.start);
   return { s, t };
 }

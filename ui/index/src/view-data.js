@@ -30,7 +30,7 @@ function ordered(view) {
   return sortMedia(list, S.settings?.sortField, S.settings?.sortDir);
 }
 
-let cache = { key: null, list: [], hay: null };
+let cache = { key: null, media: null, list: [], hay: null };
 
 function cacheKey(view) {
   const s = S.settings || {};
@@ -40,34 +40,38 @@ function cacheKey(view) {
     view === 'favorites' ? mediaVersion.marks : 0].join('|');
 }
 
-// Lower-cased search text of each entry, built on the first search only.
+// Lower-cased search text of each entry (its four fields joined by a line
+// break, which a one-line search box cannot contain), built on the first
+// search only.
 function haystack() {
   if (!cache.hay) {
-    cache.hay = cache.list.map((m) => [m.title, m.artist, m.album, m.genre]
-      .map((f) => String(f || '').toLowerCase()));
+    cache.hay = cache.list.map((m) => `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}`
+      .toLowerCase());
   }
   return cache.hay;
 }
+
+// The positions that matched the previous query: typing on narrows them
+// instead of searching the whole list again.
+let last = { key: null, q: '', hits: null };
 
 export function viewItems(view) {
   const key = cacheKey(view);
   if (cache.key !== key || cache.media !== S.media) {
     cache = { key, media: S.media, list: ordered(view), hay: null };
+    last = { key: null, q: '', hits: null };
   }
   const q = S.searchQuery.trim().toLowerCase();
   if (!q) return cache.list;
   const hay = haystack();
-  const out = [];
-  for (let i = 0; i < hay.length; i++) {
-    const h = hay[i];
-    if (h[0].includes(q) || h[1].includes(q) || h[2].includes(q) || h[3].includes(q)) {
-      out.push(cache.list[i]);
-    }
+  const narrowing = last.key === key && last.hits && q.startsWith(last.q);
+  const from = narrowing ? last.hits : null;
+  const hits = [];
+  if (from) {
+    for (const i of from) if (hay[i].includes(q)) hits.push(i);
+  } else {
+    for (let i = 0; i < hay.length; i++) if (hay[i].includes(q)) hits.push(i);
   }
-  return out;
-}
-
-// Drops the cached order (entries were edited in place).
-export function invalidateViewItems() {
-  cache = { key: null, list: [], hay: null };
+  last = { key, q, hits };
+  return hits.map((i) => cache.list[i]);
 }

@@ -21,9 +21,9 @@ function currentMark() {
 }
 
 function headerMarkup(icon, title, subtitle, actions = '') {
-  const sub = subtitle ? `<div class="view-sub">${esc(subtitle)}</div>` : '';
+  const sub = subtitle ? `<div class="view-sub"><bdi>${esc(subtitle)}</bdi></div>` : '';
   return `<div class="view-header"><div class="view-icon">${svgIcon(icon, 20)}</div>`
-    + `<div class="view-titles"><h2 class="view-title">${esc(title)}</h2>${sub}</div>`
+    + `<div class="view-titles"><h2 class="view-title"><bdi>${esc(title)}</bdi></h2>${sub}</div>`
     + `<div class="view-actions">${actions}</div></div>`;
 }
 
