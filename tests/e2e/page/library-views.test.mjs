@@ -79,6 +79,11 @@ test('search and sort in the entry views', async () => {
   await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length === 4);
   assert.deepEqual(await titles(), ['Blue', 'Calm', 'Quiet', 'Rocket Man']);
   assert.equal(await page.locator('.view-sub').textContent(), '4 songs');
+  // Typing on narrows the hits; deleting widens them again.
+  for (const [q, n] of [['e', 4], ['el', 1], ['elt', 1], ['e', 4], ['', 5]]) {
+    await page.fill('#search-input', q);
+    await page.waitForFunction((n) => document.querySelectorAll('#media-holder .media-card').length === n, n);
+  }
   await page.fill('#search-input', 'nothing like it');
   await page.waitForSelector('.empty-state');
   assert.equal(await page.locator('.empty-title').textContent(), 'No results');
