@@ -206,10 +206,18 @@ test('start-up runs once; host hand-over and native progress', async () => {
   await page.waitForFunction(() => S.queue[S.currentIndex] === 9);
   assert.equal((await calls(page, 'getLibrary')).length, fetches + 1);
   await page.evaluate(() => window.openFileFromArgs(0, ''));
-  // The end report of the native player wraps with repeat all.
-  await page.evaluate(() => { S.currentIndex = S.queue.length - 1; window.onNativeProgress(0, 0); });
-  assert.equal((await state(page)).index, 0);
+  // Progress of the native player moves the bar's display (the page's own
+  // element is stopped first so its events cannot interfere).
+  await page.evaluate(() => clearQueue());
+  await page.waitForTimeout(300);
   await page.evaluate(() => window.onNativeProgress(12.5, 245));
   assert.equal(await page.locator('#np-len').textContent(), '4:05');
+  assert.equal(await page.locator('#np-pos').textContent(), '0:12');
+  // Its end report wraps to the first entry with repeat all.
+  await page.evaluate(async () => {
+    await playMedia(5, [1, 2, 3, 4, 5]);
+    window.onNativeProgress(0, 0);
+  });
+  assert.equal((await state(page)).index, 0);
   await page.close();
 });
