@@ -3,7 +3,7 @@
 
 #include "backend/library/library.h"
 #include "backend/library/library_json.h"
-#include "temp_folder.h"
+#include "tests/unit/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "backend/library/library.h"
-#include "temp_folder.h"
+#include "tests/unit/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

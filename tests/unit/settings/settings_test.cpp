@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "tests/unit/support/temp_folder.h"
 
 namespace ostrel {
 namespace {

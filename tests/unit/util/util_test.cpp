@@ -11,7 +11,7 @@
 #include "backend/util/atomic_file.h"
 #include "backend/util/paths.h"
 #include "backend/util/time_stamp.h"
-#include "temp_folder.h"
+#include "tests/unit/support/temp_folder.h"
 
 namespace ostrel {
 namespace {
