@@ -1,5 +1,7 @@
 #include "app/media_url.h"
 
+#include "backend/util/percent_encode.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -10,14 +12,8 @@
 namespace ostrel {
 namespace {
 
-constexpr char kUpperHex[] = "0123456789ABCDEF";
 constexpr char kLowerHex[] = "0123456789abcdef";
 constexpr std::size_t kTokenBytes = 16;
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_' || c == '.' || c == '~';
-}
 
 bool fillFromGetrandom(unsigned char* buf, std::size_t size) {
   std::size_t done = 0;
@@ -54,21 +50,7 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string escapeQueryComponent(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (isUnreserved(c)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kUpperHex[c >> 4]);
-      out.push_back(kUpperHex[c & 0xF]);
-    }
-  }
-  return out;
-}
+std::string escapeQueryComponent(std::string_view text) { return percentEncode(text); }
 
 std::size_t decodeQueryComponentInPlace(char* text, std::size_t size) {
   std::size_t out = 0;

@@ -1,5 +1,7 @@
 #include "app/temp_file.h"
 
+#include "backend/util/percent_encode.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -29,21 +31,6 @@ std::string writeTempFile(std::string_view pattern, std::string_view bytes) {
   return path;
 }
 
-std::string fileUrlFor(std::string_view absolutePath) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : absolutePath) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
-    if (plain) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string fileUrlFor(std::string_view absolutePath) { return fileUri(absolutePath); }
 
 }  // namespace ostrel

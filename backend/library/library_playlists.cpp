@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "backend/library/library.h"
+#include "backend/util/percent_encode.h"
 #include "backend/util/time_stamp.h"
 
 namespace ostrel {
@@ -31,20 +32,7 @@ std::string escapeCommas(const std::string& s) {
 // written as a file URI with the unsafe bytes percent-encoded instead.
 std::string m3uLocation(const std::string& path) {
   if (path.find_first_of("\r\n") == std::string::npos) return path;
-  static const char* hex = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : path) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  return fileUri(path);
 }
 
 long long wholeSeconds(double d) {
