@@ -2,33 +2,15 @@
 
 #include <simdjson.h>
 
+#include "backend/json/json_writer.h"
+
 #include <cstdlib>
 
 namespace ostrel {
 
 std::string jsonQuote(std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
   std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += char(c);
-        }
-    }
-  }
-  out += '"';
+  appendJsonString(out, text);
   return out;
 }
 
