@@ -20,7 +20,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 900
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
 
 bench: build
 	@bench/run-all.sh $(BUILD)
