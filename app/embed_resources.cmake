@@ -19,7 +19,7 @@ endfunction()
 
 embed_one(${SOURCE_DIR}/ui/index.html ${OUT_DIR}/index.html
   "<!doctype html><html><head><meta charset=\"utf-8\"><title>Ostrel Media Player</title></head><body><p>The page has not been built yet: run scripts/build-ui.sh.</p></body></html>")
-embed_one(${SOURCE_DIR}/ui/mini/mini.html ${OUT_DIR}/mini.html
-  "<!doctype html><html><head><meta charset=\"utf-8\"><title>Ostrel Mini Player</title></head><body></body></html>")
+embed_one(${SOURCE_DIR}/ui/mini.html ${OUT_DIR}/mini.html
+  "<!doctype html><html><head><meta charset=\"utf-8\"><title>Ostrel Mini Player</title></head><body><p>The mini page has not been built yet: run scripts/build-ui.sh.</p></body></html>")
 # No icon yet: an empty file, which the window refuses and keeps its default.
 embed_one(${SOURCE_DIR}/ui/icon/ostrel.ico ${OUT_DIR}/ostrel.ico "")

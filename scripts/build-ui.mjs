@@ -1,16 +1,16 @@
-// Bundles the page's modules and style sheets into the one ui/index.html
-// that the executable embeds.
+// Bundles each page's modules and style sheets into one HTML file that the
+// executable embeds: ui/index.html (the player) and ui/mini.html (the mini
+// player).
 import { build } from 'esbuild';
 import { readFile, writeFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const page = path.join(root, 'ui/index');
 
 async function bundle(entry, loader) {
   const out = await build({
-    entryPoints: [path.join(page, entry)],
+    entryPoints: [entry],
     bundle: true,
     write: false,
     minify: true,
@@ -27,20 +27,26 @@ function guard(text, tag) {
   return text.replace(new RegExp(`</${tag}`, 'gi'), `<\\/${tag}`);
 }
 
-const [js, css, template] = await Promise.all([
-  bundle('src/main.js', 'js'),
-  bundle('styles/index.css', 'css'),
-  readFile(path.join(page, 'index.template.html'), 'utf8'),
-]);
-
-if (!template.includes('/*@STYLE@*/') || !template.includes('/*@SCRIPT@*/')) {
-  throw new Error('index.template.html lacks its style or script slot');
+// `dir` holds <name>.template.html, src/main.js and styles/<name>.css;
+// the result is ui/<name>.html.
+async function buildPage(name, dir) {
+  const source = path.join(root, dir);
+  const [js, css, template] = await Promise.all([
+    bundle(path.join(source, 'src/main.js'), 'js'),
+    bundle(path.join(source, `styles/${name}.css`), 'css'),
+    readFile(path.join(source, `${name}.template.html`), 'utf8'),
+  ]);
+  if (!template.includes('/*@STYLE@*/') || !template.includes('/*@SCRIPT@*/')) {
+    throw new Error(`${name}.template.html lacks its style or script slot`);
+  }
+  const html = template
+    .replace('/*@STYLE@*/', () => guard(css, 'style'))
+    .replace('/*@SCRIPT@*/', () => guard(js, 'script'));
+  const target = path.join(root, `ui/${name}.html`);
+  let old = '';
+  try { old = await readFile(target, 'utf8'); } catch { /* first build */ }
+  if (old !== html) await writeFile(target, html);
+  console.log(`ui/${name}.html: ${html.length} bytes`);
 }
-const html = template
-  .replace('/*@STYLE@*/', () => guard(css, 'style'))
-  .replace('/*@SCRIPT@*/', () => guard(js, 'script'));
-const target = path.join(root, 'ui/index.html');
-let old = '';
-try { old = await readFile(target, 'utf8'); } catch { /* first build */ }
-if (old !== html) await writeFile(target, html);
-console.log(`ui/index.html: ${html.length} bytes`);
+
+await Promise.all([buildPage('index', 'ui/index'), buildPage('mini', 'ui/mini')]);
