@@ -3,6 +3,7 @@
 #include "app/binding_args.h"
 #include "app/bindings.h"
 #include "app/site.h"
+#include "app/update/update_check.h"
 
 namespace ostrel {
 
@@ -21,7 +22,15 @@ void bindSystem(AppContext& app) {
     app.shell.openWithDefault(path);
     return okResult();  // whatever the outcome
   });
-  bindJson<>(app.host, "getAppVersion", [] { return jsonString("1.1"); });
+  bindJson<>(app.host, "getAppVersion", [] { return jsonString(getAppVersion()); });
+  // The network check runs in the background; its answer comes as a script.
+  bindJson<>(app.host, "checkForUpdate", [&app] {
+    app.tasks.run([&app] {
+      app.scripts.postEval("window.checkUpdateCallback && window.checkUpdateCallback(" +
+                           checkForUpdateJSON() + ")");
+    });
+    return asyncResult();
+  });
   bindJson<>(app.host, "openStorePage", [&app] {
     app.shell.openUrl(storePageUrl());
     return kNullResult;

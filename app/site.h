@@ -8,8 +8,15 @@
 
 namespace ostrel {
 
-inline std::string storePageUrl() {
-  return std::string("https://") + OSTREL_SITE_HOST + "/app?id=ostrel-media-player";
+// Scheme and host of the site, without a final "/".
+inline std::string siteBaseUrl() { return std::string("https://") + OSTREL_SITE_HOST; }
+
+// The program's page on a site, and the site's catalogue of programs.
+inline std::string storePageUrl(const std::string& base = siteBaseUrl()) {
+  return base + "/app?id=ostrel-media-player";
+}
+inline std::string catalogueUrl(const std::string& base = siteBaseUrl()) {
+  return base + "/api/content";
 }
 
 }  // namespace ostrel

@@ -25,7 +25,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'recordPlay', 'getFileUrl', 'getMediaPort', 'uiReady', 'getThumbnail', 'getPlaylists',
     'createPlaylist', 'renamePlaylist', 'deletePlaylist', 'addToPlaylist', 'removeFromPlaylist',
     'getPlaylistTracks', 'reorderPlaylist', 'exportPlaylistM3U', 'getSettings', 'saveSettings',
-    'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'openStorePage', 'getMediaToken',
+    'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'checkForUpdate', 'openStorePage', 'getMediaToken',
   ].sort());
 });
 
@@ -162,6 +162,24 @@ test('hand-offs to the desktop take the path as one value', async () => {
     assert.equal(await b.call('getAppVersion'), '1.1');
     await assert.rejects(b.call('getAppVersion', 1), BridgeError);
     await assert.rejects(b.call('noSuchFunction'), /unknown function/);
+  } finally {
+    await b.close();
+  }
+});
+
+test('checkForUpdate answers at once and calls the page back with the update record', async () => {
+  const b = await Bridge.start();
+  try {
+    const prefix = 'window.checkUpdateCallback && window.checkUpdateCallback(';
+    const started = Date.now();
+    assert.deepEqual(await b.call('checkForUpdate'), { async: true });
+    // Whatever the network here does, the answer comes within the deadline.
+    const line = await b.waitFor((l) => typeof l.eval === 'string' && l.eval.startsWith(prefix), 20000);
+    assert.ok(Date.now() - started < 16000);
+    const info = JSON.parse(line.eval.slice(prefix.length, -1));
+    assert.equal(info.currentVersion, '1.1');
+    assert.equal(typeof info.updateNeeded, 'boolean');
+    assert.match(info.url, /^https:\/\/[^/]+\/app\?id=ostrel-media-player$/);
   } finally {
     await b.close();
   }
