@@ -41,7 +41,8 @@ export function makeEntry(id, over = {}) {
 
 // Opens the page with `media` as the library. Every bound call lands in
 // window.__calls as [name, ...args].
-export async function openPage(browser, { media = [], settings = {}, viewport = { width: 1380, height: 920 } } = {}) {
+// `bound` names more host functions that only record their calls.
+export async function openPage(browser, { media = [], settings = {}, viewport = { width: 1380, height: 920 }, bound = [] } = {}) {
   const page = await browser.newPage({ viewport });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -55,7 +56,7 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
       route.fulfill({ contentType: 'image/svg+xml', body: '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#c33"/></svg>' });
     }
   });
-  await page.addInitScript(({ media, settings, port }) => {
+  await page.addInitScript(({ media, settings, port, bound }) => {
     window.__calls = [];
     const lib = media;
     window.__lib = lib;
@@ -87,7 +88,8 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
     record('probeAndEnrichMedia', () => ({ ok: true, enriched: false }));
     record('findLyrics', () => ({ found: false }));
     record('toggleFavorite', () => ({ ok: true, favorite: true }));
-  }, { media, settings, port: MEDIA_PORT });
+    for (const name of bound) record(name, () => null);
+  }, { media, settings, port: MEDIA_PORT, bound });
   await page.goto(PAGE_URL);
   await page.waitForSelector('#app:not(.hidden)');
   await page.waitForFunction(() => window.__calls.some((c) => c[0] === 'uiReady'));

@@ -140,6 +140,7 @@ export function updateProgress() {
   const len = document.getElementById('np-len');
   if (len) len.textContent = formatTime(S.duration);
   later.pushMiniStateNow();
+  later.reportPlayerState();
   if (S.fsVizOpen) later.fsVizProgress();
   if (S.lyricsOpen && !S.lyricsEditing) later.trackLyricLine();
 }

@@ -7,6 +7,8 @@ import { renderQueue } from './queue-panel.js';
 import { wireMediaElements } from './media-events.js';
 import { exportGlobals } from './globals.js';
 import { init } from './init.js';
+import { installMiniClient } from './mini-client.js';
+import { installDesktopControls } from './desktop-controls.js';
 
 Object.assign(renders, {
   sidebar: renderSidebar,
@@ -19,6 +21,8 @@ Object.assign(renders, {
 });
 
 exportGlobals(window);
+installMiniClient(window);
+installDesktopControls(window);
 wireMediaElements();
 wireSidebar();
 setTimeout(init, 100);

@@ -35,4 +35,6 @@ export const later = {
   toggleShortcuts: noop,
   toggleMiniPlayer: noop,
   pushMiniStateNow: noop,
+  // the desktop's media controls
+  reportPlayerState: noop,
 };
