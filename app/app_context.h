@@ -9,6 +9,7 @@
 #include "app/script_queue.h"
 #include "app/tasks.h"
 #include "backend/library/library.h"
+#include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/webhost.h"
@@ -27,6 +28,8 @@ struct AppContext {
   ScriptQueue& scripts;
   // Set while a tray icon exists: closing then only hides the window.
   std::atomic<bool> closeToTray{false};
+  // Opens the in-process player's sound output (a device, or the null output).
+  AudioOutputFactory audioOutputs = nullOutputFactory();
 };
 
 }  // namespace ostrel

@@ -12,8 +12,7 @@ void bindAll(AppContext& app) {
   bindPlaylists(app);
   bindSettings(app);
   bindSystem(app);
-  // The in-process player's progress hook is installed here once that
-  // player exists; the relay itself is ScriptQueue::relayProgress.
+  bindPlayer(app);
 }
 
 std::string okResult() { return "{\"ok\":true}"; }

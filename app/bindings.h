@@ -21,6 +21,7 @@ void bindMedia(AppContext& app);      // probe, URLs, thumbnails, lyrics
 void bindPlaylists(AppContext& app);  // getPlaylists ... exportPlaylistM3U
 void bindSettings(AppContext& app);   // getSettings, saveSettings
 void bindSystem(AppContext& app);     // uiReady, hand-offs to the desktop, version
+void bindPlayer(AppContext& app);     // native*: the in-process audio player and its progress hook
 
 // Result maps of the three recurring shapes.
 std::string okResult();                         // {"ok":true}

@@ -96,6 +96,7 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
       [lib = library.get()] { lib->Save(); });
   auto* app = new AppContext{platform.host, platform.window, platform.dialogs, platform.shell,
                              *library.release(), media, *tasks, *scripts};
+  app->audioOutputs = platform.audioOutputs;
 
   bindAll(*app);
   // Single-instance listener: not in this build yet.

@@ -10,6 +10,7 @@
 // the caller should end the process with std::_Exit after flushing output,
 // not unwind static objects under their feet.
 
+#include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/webhost.h"
@@ -22,6 +23,8 @@ struct PlatformParts {
   MainWindow& window;
   Dialogs& dialogs;
   DesktopShell& shell;
+  // The in-process player's sound output; the null output when left out.
+  AudioOutputFactory audioOutputs = nullOutputFactory();
 };
 
 int runApplication(const PlatformParts& platform, int argc, char** argv);

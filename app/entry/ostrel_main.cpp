@@ -5,6 +5,7 @@
 
 #include "app/startup_host.h"
 #include "platform/linux/dialogs.h"
+#include "platform/linux/portaudio_output.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
 #include "platform/shell.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   auto window = ostrel::createGtkMainWindow(*host);
   auto dialogs = ostrel::createGtkDialogs(*host);
   auto shell = ostrel::makeDesktopShell();
-  const int status = ostrel::runApplication({*host, *window, *dialogs, *shell}, argc, argv);
+  const int status = ostrel::runApplication(
+      {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs()}, argc, argv);
   std::fflush(stdout);
   std::fflush(stderr);
   // Background tasks may still be running; end without unwinding under them.

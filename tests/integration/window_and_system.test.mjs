@@ -26,6 +26,8 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'createPlaylist', 'renamePlaylist', 'deletePlaylist', 'addToPlaylist', 'removeFromPlaylist',
     'getPlaylistTracks', 'reorderPlaylist', 'exportPlaylistM3U', 'getSettings', 'saveSettings',
     'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'checkForUpdate', 'openStorePage', 'getMediaToken',
+    'nativePlay', 'nativeStop', 'nativePause', 'nativeSetVolume', 'nativeSetRate', 'nativeSeek',
+    'nativeIsPlaying', 'nativeGetPosition',
   ].sort());
 });
 
