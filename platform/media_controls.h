@@ -8,12 +8,30 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
 enum class LoopMode { None, Track, Playlist };
+
+// "None", "Track", "Playlist" (exact).
+inline const char* loopModeName(LoopMode loop) {
+  switch (loop) {
+    case LoopMode::Track: return "Track";
+    case LoopMode::Playlist: return "Playlist";
+    case LoopMode::None: return "None";
+  }
+  return "None";
+}
+
+inline std::optional<LoopMode> loopModeFromName(std::string_view name) {
+  for (LoopMode m : {LoopMode::None, LoopMode::Track, LoopMode::Playlist})
+    if (name == loopModeName(m)) return m;
+  return std::nullopt;
+}
 
 // What plays, as the player itself reports it.
 struct PlayerState {

@@ -223,7 +223,7 @@ bool MprisControls::set(const std::string& property, GVariant* value) {
     return true;
   }
   if (property == "LoopStatus" && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
-    if (auto loop = loopFromName(g_variant_get_string(value, nullptr)))
+    if (auto loop = loopModeFromName(g_variant_get_string(value, nullptr)))
       request(MediaCommand::SetLoop, 0, *loop);
     return true;
   }

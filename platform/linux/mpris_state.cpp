@@ -53,21 +53,6 @@ std::string trackObjectPath(const PlayerState& s) {
   return "/org/ostrel/track/" + id;
 }
 
-const char* loopName(LoopMode loop) {
-  switch (loop) {
-    case LoopMode::Track: return "Track";
-    case LoopMode::Playlist: return "Playlist";
-    case LoopMode::None: return "None";
-  }
-  return "None";
-}
-
-std::optional<LoopMode> loopFromName(const std::string& name) {
-  for (LoopMode m : {LoopMode::None, LoopMode::Track, LoopMode::Playlist})
-    if (name == loopName(m)) return m;
-  return std::nullopt;
-}
-
 GVariant* rootProperty(const std::string& name) {
   if (name == "CanQuit" || name == "CanRaise") return g_variant_new_boolean(TRUE);
   if (name == "HasTrackList") return g_variant_new_boolean(FALSE);
@@ -79,7 +64,7 @@ GVariant* rootProperty(const std::string& name) {
 
 GVariant* playerProperty(const PlayerState& s, const std::string& name) {
   if (name == "PlaybackStatus") return g_variant_new_string(statusName(s.status));
-  if (name == "LoopStatus") return g_variant_new_string(loopName(s.loop));
+  if (name == "LoopStatus") return g_variant_new_string(loopModeName(s.loop));
   if (name == "Rate" || name == "MinimumRate" || name == "MaximumRate")
     return g_variant_new_double(1.0);
   if (name == "Shuffle") return g_variant_new_boolean(s.shuffle);

@@ -4,7 +4,6 @@
 
 #include <gio/gio.h>
 
-#include <optional>
 #include <string>
 
 #include "platform/media_controls.h"
@@ -14,10 +13,6 @@ namespace ostrel {
 // The object path naming the state's track ("/org/ostrel/track/<id>"), or
 // MPRIS's NoTrack path.
 std::string trackObjectPath(const PlayerState& state);
-
-// "None", "Track", "Playlist".
-const char* loopName(LoopMode loop);
-std::optional<LoopMode> loopFromName(const std::string& name);
 
 // A floating GVariant for the root interface's property, or null when
 // there is no such property.

@@ -9,6 +9,8 @@
 #include "app/hit_test.h"
 #include "platform/linux/ico_images.h"
 
+#include "platform/linux/pointer_drag.h"
+
 namespace ostrel {
 namespace {
 
@@ -175,28 +177,13 @@ void GtkMainWindow::toggleMaximize() {
 void GtkMainWindow::pointer(int* x, int* y) {
   *x = press_.xRoot;
   *y = press_.yRoot;
-  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
-  if (GdkDevice* dev = seat ? gdk_seat_get_pointer(seat) : nullptr)
-    gdk_device_get_position(dev, nullptr, x, y);
+  gtkhost::pointerOnScreen(window_, x, y);
 }
 
-// The page asks after its own mouse-down; by then the button may be up
-// again, and a move loop started then would follow the pointer unasked.
-bool GtkMainWindow::primaryButtonDown() {
-  GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(window_));
-  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
-  GdkDevice* dev = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!gw || !dev) return false;
-  GdkModifierType mask{};
-  gdk_window_get_device_position(gw, dev, nullptr, nullptr, &mask);
-  return (mask & GDK_BUTTON1_MASK) != 0;
-}
+bool GtkMainWindow::primaryButtonDown() { return gtkhost::primaryButtonDown(window_); }
 
 void GtkMainWindow::beginDrag() {
-  if (!window_ || !primaryButtonDown()) return;
-  int x, y;
-  pointer(&x, &y);
-  gtk_window_begin_move_drag(window_, 1, x, y, press_.valid ? press_.time : GDK_CURRENT_TIME);
+  if (window_) gtkhost::beginMoveUnderPointer(window_, press_.valid ? press_.time : GDK_CURRENT_TIME);
 }
 
 void GtkMainWindow::beginResize(ResizeEdge edge) {

@@ -279,8 +279,8 @@ TEST(MprisState, ChangedProperties) {
   PlayerState neg = playing();
   neg.trackId = -5;
   EXPECT_EQ(trackObjectPath(neg), "/org/ostrel/track/n5");
-  EXPECT_EQ(loopFromName("Playlist"), LoopMode::Playlist);
-  EXPECT_EQ(loopFromName("playlist"), std::nullopt);
+  EXPECT_EQ(loopModeFromName("Playlist"), LoopMode::Playlist);
+  EXPECT_EQ(loopModeFromName("playlist"), std::nullopt);
 }
 
 }  // namespace
