@@ -1,7 +1,9 @@
 #include "platform/linux/portaudio_output.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -10,10 +12,25 @@ namespace {
 // error stream; the program writes no such diagnostics.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// Runs `probe` with the standard error stream pointed at /dev/null: JACK's
+// client library, which PortAudio tries while it enumerates host APIs,
+// prints its failed connections there and offers no switch before that.
+template <typename F>
+auto withoutStandardError(F probe) {
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  auto result = probe();
+  if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+  if (null >= 0) close(null);
+  if (saved >= 0) close(saved);
+  return result;
+}
+
 PaError initialisePortAudio() {
   static const PaError status = [] {
     snd_lib_error_set_handler(quietAlsa);
-    return Pa_Initialize();  // once per process, never terminated
+    return withoutStandardError(Pa_Initialize);  // once per process, never terminated
   }();
   return status;
 }

@@ -14,12 +14,34 @@ using namespace std::chrono_literals;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-TEST(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
+// A player whose reports go to `log`; its output pulls in real time.
+class Progress : public ::testing::Test {
+ protected:
+  explicit Progress(AudioOutputFactory outputs = nullOutputFactory()) : audio(std::move(outputs)) {
+    audio.setProgressHook(log.hook());
+  }
+  void play(const char* name) { ASSERT_EQ(audio.NativePlay(playerFixture(name)).error, ""); }
+  bool waitForReports(size_t count) {
+    return log.waitFor([count](const auto& r) { return r.size() >= count; });
+  }
+
   ProgressLog log;
-  NativeAudio audio(nullOutputFactory());
-  audio.setProgressHook(log.hook());
+  NativeAudio audio;
+};
+
+// The same with the output's pulls made by the test (the outputs are a
+// base so that they exist before the player).
+struct WithManualOutputs {
+  ManualOutputs outputs;
+};
+class ManualProgress : protected WithManualOutputs, public Progress {
+ protected:
+  ManualProgress() : Progress(outputs.factory()) {}
+};
+
+TEST_F(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
   const auto start = Clock::now();
-  ASSERT_EQ(audio.NativePlay(playerFixture("short.wav")).error, "");
+  play("short.wav");
   ASSERT_TRUE(log.waitForEnd());
   std::this_thread::sleep_for(400ms);  // room for a second end report that must not come
 
@@ -43,12 +65,8 @@ TEST(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
   EXPECT_TRUE(audio.NativeIsPlaying()) << "a track that ended stays current until stopped";
 }
 
-TEST(Progress, TheEndReportFollowsTheLastPulledSampleBy100ms) {
-  ManualOutputs outputs;
-  ProgressLog log;
-  NativeAudio audio(outputs.factory());
-  audio.setProgressHook(log.hook());
-  ASSERT_EQ(audio.NativePlay(playerFixture("short.wav")).error, "");
+TEST_F(ManualProgress, TheEndReportFollowsTheLastPulledSampleBy100ms) {
+  play("short.wav");
   const auto ended = outputs.pullToEnd(audio);
   ASSERT_TRUE(log.waitForEnd());
   std::this_thread::sleep_for(300ms);
@@ -57,12 +75,9 @@ TEST(Progress, TheEndReportFollowsTheLastPulledSampleBy100ms) {
   EXPECT_GE(ms(reports.back().at - ended), 95);
 }
 
-TEST(Progress, AStopEndsTheReportsWithoutAnEnd) {
-  ProgressLog log;
-  NativeAudio audio(nullOutputFactory());
-  audio.setProgressHook(log.hook());
-  ASSERT_EQ(audio.NativePlay(playerFixture("tone44.wav")).error, "");
-  ASSERT_TRUE(log.waitFor([](const auto& r) { return !r.empty(); }));
+TEST_F(Progress, AStopEndsTheReportsWithoutAnEnd) {
+  play("tone44.wav");
+  ASSERT_TRUE(waitForReports(1));
   audio.NativeStop();
   const size_t atStop = log.reports().size();
   std::this_thread::sleep_for(700ms);
@@ -71,26 +86,18 @@ TEST(Progress, AStopEndsTheReportsWithoutAnEnd) {
   EXPECT_LE(reports.size(), atStop + 0) << "no tick after the stop";
 }
 
-TEST(Progress, AStopRightAfterTheEndCancelsTheEndReport) {
-  ManualOutputs outputs;
-  ProgressLog log;
-  NativeAudio audio(outputs.factory());
-  audio.setProgressHook(log.hook());
-  ASSERT_EQ(audio.NativePlay(playerFixture("short.wav")).error, "");
+TEST_F(ManualProgress, AStopRightAfterTheEndCancelsTheEndReport) {
+  play("short.wav");
   outputs.pullToEnd(audio);
   audio.NativeStop();  // well inside the 100 ms
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(ProgressLog::countEnds(log.reports()), 0u);
 }
 
-TEST(Progress, ANewPlayEndsTheFirstFilesReporterWithoutAReport) {
-  ProgressLog log;
-  NativeAudio audio(nullOutputFactory());
-  audio.setProgressHook(log.hook());
-  ASSERT_EQ(audio.NativePlay(playerFixture("tone44.wav")).error, "");
-  ASSERT_TRUE(log.waitFor([](const auto& r) { return !r.empty(); }));
-  const PlayAnswer second = audio.NativePlay(playerFixture("mono22.wav"));
-  ASSERT_EQ(second.error, "");
+TEST_F(Progress, ANewPlayEndsTheFirstFilesReporterWithoutAReport) {
+  play("tone44.wav");
+  ASSERT_TRUE(waitForReports(1));
+  play("mono22.wav");
   ASSERT_TRUE(log.waitFor([](const auto& r) { return r.size() >= 3 && r.back().length == 1.0; }));
   audio.NativeStop();
   std::this_thread::sleep_for(300ms);
@@ -105,27 +112,25 @@ TEST(Progress, ANewPlayEndsTheFirstFilesReporterWithoutAReport) {
   }
 }
 
-TEST(Progress, NoReportsWhilePausedAndNoneWithoutAHook) {
-  ProgressLog log;
-  NativeAudio audio(nullOutputFactory());
-  ASSERT_EQ(audio.NativePlay(playerFixture("tone44.wav")).error, "");
+TEST_F(Progress, NoReportsWhilePausedAndNoneWithoutAHook) {
+  audio.setProgressHook(nullptr);
+  play("tone44.wav");
   std::this_thread::sleep_for(300ms);  // no hook: nothing to call, nothing breaks
   audio.setProgressHook(log.hook());
   ASSERT_EQ(audio.NativePause(true), "");
   std::this_thread::sleep_for(600ms);
   EXPECT_TRUE(log.reports().empty());
   ASSERT_EQ(audio.NativePause(false), "");
-  EXPECT_TRUE(log.waitFor([](const auto& r) { return !r.empty(); }));
+  EXPECT_TRUE(waitForReports(1));
 }
 
-TEST(Progress, A48kFileAfterA44kOnePlaysAtWallClockSpeed) {
-  ProgressLog log;
-  NativeAudio audio(nullOutputFactory());
-  ASSERT_EQ(audio.NativePlay(playerFixture("tone44.wav")).error, "");  // output at 44.1 kHz
+TEST_F(Progress, A48kFileAfterA44kOnePlaysAtWallClockSpeed) {
+  audio.setProgressHook(nullptr);
+  play("tone44.wav");  // opens the output at 44.1 kHz
   audio.setProgressHook(log.hook());
   const auto start = Clock::now();
-  ASSERT_EQ(audio.NativePlay(playerFixture("tone48.flac")).error, "");
-  ASSERT_TRUE(log.waitFor([](const auto& r) { return r.size() >= 5; }));
+  play("tone48.flac");
+  ASSERT_TRUE(waitForReports(5));
   audio.NativeStop();
   for (const Report& r : log.reports()) {
     const double elapsed = ms(r.at - start) / 1000;
