@@ -37,16 +37,16 @@ for (const name of ['song.wav', 'song.flac', 'song.ogg', 'tagged_v23.mp3']) {
     assert.equal(mine.at(-1)[1], END);
     const ticks = mine.slice(0, -1);
     assert.ok(ticks.length >= 2 && ticks.length <= 5, `${ticks.length} reports for a 1 s file`);
-    let previous = start;
     let position = -1;
-    for (const [at, script] of ticks) {
+    ticks.forEach(([at, script], i) => {
       const [, p, d] = script.match(PROGRESS);
       assert.equal(Number(d), answer.duration);
       assert.ok(Number(p) > position, script);
       position = Number(p);
-      assert.ok(at - previous >= 200 && at - previous < 1500, `${at - previous} ms between reports`);
-      previous = at;
-    }
+      // On the 250 ms ticker's phase, never early; late by a busy machine at most.
+      const due = 250 * (i + 1);
+      assert.ok(at - start >= due - 5 && at - start < due + 1500, `report ${i} after ${at - start} ms`);
+    });
     assert.ok(ends[0][0] - start >= 1000, 'the end comes after the second of sound');
     assert.equal(await b.call('nativeIsPlaying'), true, 'an ended track stays current');
   });

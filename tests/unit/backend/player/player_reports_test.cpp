@@ -58,9 +58,10 @@ TEST_F(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
     EXPECT_DOUBLE_EQ(reports[i].length, 0.6);
     EXPECT_GT(reports[i].position, previous);
     previous = reports[i].position;
-    const double since = ms(reports[i].at - (i ? reports[i - 1].at : start));
-    EXPECT_GE(since, 240) << "report " << i;
-    EXPECT_LT(since, 1000) << "report " << i;  // loose: a busy machine wakes late
+    // The ticker keeps its 250 ms phase and never fires early; a busy
+    // machine may wake it late.
+    EXPECT_GE(ms(reports[i].at - start), 250.0 * (i + 1)) << "report " << i;
+    EXPECT_LT(ms(reports[i].at - start), 250.0 * (i + 1) + 750) << "report " << i;
   }
   EXPECT_TRUE(audio.NativeIsPlaying()) << "a track that ended stays current until stopped";
 }
