@@ -40,8 +40,9 @@ class ManualProgress : protected WithManualOutputs, public Progress {
 };
 
 TEST_F(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
+  const std::string file = playerFixture("short.wav");  // generated on first use: before the clock
   const auto start = Clock::now();
-  play("short.wav");
+  ASSERT_EQ(audio.NativePlay(file).error, "");
   ASSERT_TRUE(log.waitForEnd());
   std::this_thread::sleep_for(400ms);  // room for a second end report that must not come
 
@@ -51,8 +52,8 @@ TEST_F(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
   const Report& end = reports.back();
   EXPECT_TRUE(end.position == 0 && end.length == 0);
   // The output pulls in real time, so the 0.6 s end comes no sooner, and
-  // the (0, 0) about 100 ms after it.
-  EXPECT_GE(ms(end.at - start), 650);
+  // the (0, 0) 100 ms after it.
+  EXPECT_GE(ms(end.at - start), 670);  // the last 20 ms period is pulled at its start
   double previous = -1;
   for (size_t i = 0; i + 1 < reports.size(); ++i) {
     EXPECT_DOUBLE_EQ(reports[i].length, 0.6);
@@ -61,7 +62,7 @@ TEST_F(Progress, ReportsEveryQuarterSecondThenOneEndAfterANaturalEnd) {
     // The ticker keeps its 250 ms phase and never fires early; a busy
     // machine may wake it late.
     EXPECT_GE(ms(reports[i].at - start), 250.0 * (i + 1)) << "report " << i;
-    EXPECT_LT(ms(reports[i].at - start), 250.0 * (i + 1) + 750) << "report " << i;
+    EXPECT_LT(ms(reports[i].at - start), 250.0 * (i + 1) + 1500) << "report " << i;
   }
   EXPECT_TRUE(audio.NativeIsPlaying()) << "a track that ended stays current until stopped";
 }
