@@ -4,6 +4,7 @@
 // Built once by start-up and alive for the whole process.
 
 #include <atomic>
+#include <functional>
 
 #include "app/media_server.h"
 #include "app/script_queue.h"
@@ -30,6 +31,8 @@ struct AppContext {
   std::atomic<bool> closeToTray{false};
   // Opens the in-process player's sound output (a device, or the null output).
   AudioOutputFactory audioOutputs = nullOutputFactory();
+  // Called on the window thread after the page announced itself.
+  std::function<void()> onUiReady{};
 };
 
 }  // namespace ostrel

@@ -10,8 +10,7 @@ namespace ostrel {
 void bindSystem(AppContext& app) {
   bindJson<>(app.host, "uiReady", [&app] {
     app.scripts.markReady();
-    // Handing over a pending command line belongs to the single-instance
-    // stage, which this build does not have yet.
+    if (app.onUiReady) app.onUiReady();  // e.g. the player's own command line
     return kNullResult;
   });
   bindJson<std::string>(app.host, "showInExplorer", [&app](const std::string& path) {

@@ -78,4 +78,8 @@ std::string progressScript(double position, double length) {
   return out;
 }
 
+std::string openFileFromArgsScript(int64_t id, std::string_view path) {
+  return "window.openFileFromArgs(" + std::to_string(id) + ", " + quoteScriptString(path) + ")";
+}
+
 }  // namespace ostrel

@@ -22,6 +22,9 @@ std::string thumbnailReadyScript(std::string_view mediaPath, std::string_view th
 // window.scanLibraryCallback(N, '') on success, (0, "<error>") on an error.
 std::string scanCallbackScript(int64_t added, std::string_view error);
 
+// window.openFileFromArgs(7, "<path>"): the page plays the entry.
+std::string openFileFromArgsScript(int64_t id, std::string_view path);
+
 // window.onNativeProgress(12.500000,245.000000): six decimals, no exponent,
 // no space; a value that is not finite is written as 0.
 std::string progressScript(double position, double length);

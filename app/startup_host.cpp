@@ -12,6 +12,7 @@
 
 #include "app/app_context.h"
 #include "app/bindings.h"
+#include "app/instance/single_instance.h"
 #include "app/resources.h"
 #include "app/script_text.h"
 #include "app/startup.h"
@@ -68,10 +69,8 @@ int runApplication(WebHost& host, MainWindow& window, Dialogs& dialogs, int argc
 }
 
 int runApplication(const PlatformParts& platform, int argc, char** argv) {
-  // Single instance and argument hand-off: not in this build yet; every
-  // start behaves as the first instance and its arguments are not used.
-  (void)argc;
-  (void)argv;
+  // Single instance: the entry file has already handed this start's files
+  // to a running player (handOffToFirstInstance) when there is one.
   // Shell registration (desktop entry, MIME types): not in this build yet.
 
   // Data folder, settings and library (the store never fails to start).
@@ -99,7 +98,7 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   app->audioOutputs = platform.audioOutputs;
 
   bindAll(*app);
-  // Single-instance listener: not in this build yet.
+  startSingleInstance(*app, argc, argv);
   // Tray icon: not in this build yet (so closing always ends the program).
   installThumbnailHook(*app);
   app->scripts.armReadyTimer();
@@ -113,7 +112,6 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   if (!temp.icon.empty()) app->window.setIcon(temp.icon);
 
   loadPage(*app, temp, html);
-  // Pending command line delivery: part of the single-instance stage.
 
   app->host.run();
   finishCore({temp.page, temp.icon});

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/instance/single_instance.h"
 #include "app/startup_host.h"
 #include "platform/stdio/stdio_host.h"
 
 int main(int argc, char** argv) {
+  // A second start hands its files to the running player and ends.
+  if (ostrel::handOffToFirstInstance(argc, argv)) return 0;
   // Lines go out as soon as they are written, and only whole lines.
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   static ostrel::StdioChannel channel(stdin, stdout);

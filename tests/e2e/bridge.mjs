@@ -3,7 +3,7 @@
 // output line, and queues dialog answers. Protocol: README.md, "The bridge".
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,8 +21,12 @@ export class Bridge {
     if (!existsSync(exe)) throw new Error(`ostrel-bridge not built: ${exe}`);
     const ownHome = !home;
     home = home || mkdtempSync(path.join(tmpdir(), 'ostrel-home-'));
+    // Each bridge is the one running player of its own runtime folder, so
+    // bridges started side by side never hand their work to each other.
+    const runtime = path.join(home, '.run');
+    mkdirSync(runtime, { recursive: true, mode: 0o700 });
     const bridge = new Bridge(spawn(exe, args, {
-      env: { ...process.env, HOME: home, ...env },
+      env: { ...process.env, HOME: home, XDG_RUNTIME_DIR: runtime, ...env },
       stdio: ['pipe', 'pipe', 'inherit'],
     }), home, ownHome);
     const running = await bridge.waitFor((l) => l.running, 60000);
