@@ -15,6 +15,8 @@ import {
   toggleShuffle, cycleRepeat, toggleMute, setVolume, toggleLoopA, toggleLoopB, clearLoop,
 } from './controls.js';
 import { bindDrag, isDragging } from './bar-drag.js';
+import { closeMenus } from './menu-frame.js';
+import { showSpeedMenu, showSleepMenu } from './dropdowns.js';
 
 const bar = () => document.getElementById('now-playing-bar');
 
@@ -148,7 +150,7 @@ export function updateProgress() {
 function onMenuButton(fn) {
   return (ev) => {
     ev.stopPropagation();
-    later.closeMenus();
+    closeMenus();
     fn(ev.currentTarget);
   };
 }
@@ -162,7 +164,7 @@ function toggleFavoriteCurrent(m) {
   renders.bar();
 }
 
-function toggleVisualizer() {
+export function toggleVisualizer() {
   const s = S.settings;
   s.visualizerOn = !s.visualizerOn;
   saveSettingsDebounced();
@@ -177,7 +179,7 @@ function toggleVisualizer() {
   renders.bar();
 }
 
-function toggleEqualizer() {
+export function toggleEqualizer() {
   S.eqOpen = !S.eqOpen;
   if (S.eqOpen) {
     later.ensureAudioGraph();
@@ -186,7 +188,7 @@ function toggleEqualizer() {
   renders.bar();
 }
 
-function toggleQueuePanel() {
+export function toggleQueuePanel() {
   S.queueOpen = !S.queueOpen;
   renders.queue();
   renders.bar();
@@ -203,8 +205,8 @@ function wire(el, m) {
   on('.ab-a', toggleLoopA);
   on('.ab-b', toggleLoopB);
   on('.ab-clear', clearLoop);
-  on('.b-speed', onMenuButton((b) => later.showSpeedMenu(b)));
-  on('.b-sleep', onMenuButton((b) => later.showSleepMenu(b)));
+  on('.b-speed', onMenuButton((b) => showSpeedMenu(b)));
+  on('.b-sleep', onMenuButton((b) => showSleepMenu(b)));
   on('.b-mini', onMenuButton(() => later.toggleMiniPlayer()));
   on('.b-viz', toggleVisualizer);
   on('.b-lyrics', () => later.toggleLyrics());

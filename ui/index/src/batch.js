@@ -36,35 +36,45 @@ export function batchSize(width, height, grid) {
 
 // `cur` is the current entry mark passed to the card and row markup.
 export function drawBatched(container, holder, items, grid, cur) {
-  stopBatchWatcher();
-  const size = batchSize(container.clientWidth, container.clientHeight, grid);
-  let drawn = 0;
-  const markup = (m, i) => (grid ? cardMarkup(m, cur) : rowMarkup(m, i + 1, cur));
+  drawLazy(container, holder, {
+    count: items.length,
+    grid,
+    markupAt: (i) => (grid ? cardMarkup(items[i], cur) : rowMarkup(items[i], i + 1, cur)),
+    attach: attachToElements,
+  });
+}
 
+// The batching itself, for any grid or list: `markupAt(i)` gives item i's
+// markup, `attach(elements)` wires a freshly inserted batch.
+export function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} }) {
+  stopBatchWatcher();
+  const itemH = grid ? GRID_ITEM_H : LIST_ITEM_H;
+  const size = batchSize(container.clientWidth, container.clientHeight, grid);
   const cols = columnsFor(container.clientWidth, grid);
+  let drawn = 0;
   const drawUpTo = (end, before) => {
     const block = document.createElement('div');
     block.className = grid ? 'batch batch-grid' : 'batch batch-list';
     const rows = Math.ceil((end - drawn) / cols);
-    block.style.containIntrinsicSize = `auto ${rows * (grid ? GRID_ITEM_H : LIST_ITEM_H)}px`;
+    block.style.containIntrinsicSize = `auto ${rows * itemH}px`;
     let html = '';
-    for (let i = drawn; i < end; i++) html += markup(items[i], i);
+    for (let i = drawn; i < end; i++) html += markupAt(i);
     block.innerHTML = html;
     drawn = end;
     holder.insertBefore(block, before);
-    attachToElements(block.children);
+    attach(block.children);
   };
 
-  drawUpTo(Math.min(size, items.length), null);
-  if (drawn >= items.length) return;
+  drawUpTo(Math.min(size, count), null);
+  if (drawn >= count) return;
 
   const marker = document.createElement('div');
   marker.className = 'batch-marker';
   holder.appendChild(marker);
   const io = new IntersectionObserver((entries) => {
     if (!entries.some((e) => e.isIntersecting)) return;
-    drawUpTo(Math.min(drawn + size, items.length), marker);
-    if (drawn >= items.length) {
+    drawUpTo(Math.min(drawn + size, count), marker);
+    if (drawn >= count) {
       marker.remove();
       io.disconnect();
       if (watcher === io) watcher = null;

@@ -25,7 +25,7 @@ export function thumbMarkup(m, iconSize) {
 
 const BARS = '<span class="eq-bars" aria-hidden="true"><i></i><i></i><i></i><i></i></span>';
 
-function playMark(m) {
+export function playMark(m) {
   return m.playCount > 0 ? `<span class="plays">${svgIcon('play', 11)}${m.playCount}</span>` : '';
 }
 
@@ -33,11 +33,16 @@ function albumMark(m) {
   return m.album && m.album !== 'Unknown Album' ? `<span class="album">· ${esc(m.album)}</span>` : '';
 }
 
-const HEART = `<span class="fav-heart" title="Favorite">${svgIcon('heart', 13)}</span>`;
+export const HEART = `<span class="fav-heart" title="Favorite">${svgIcon('heart', 13)}</span>`;
 
 function stateClasses(m, cur) {
   if (!cur || cur.id !== m.id) return '';
   return cur.playing ? ' is-current is-playing' : ' is-current';
+}
+
+// The line under a card's artist: heart, play count, album.
+export function cardMetaInner(m) {
+  return `${m.favorite ? HEART : ''}${playMark(m)}${albumMark(m)}`;
 }
 
 // `cur` is {id, playing} of the current entry, or null.
@@ -52,7 +57,7 @@ export function cardMarkup(m, cur) {
     + `<div class="card-info"><div class="card-title-row"><div class="card-title" title="${esc(m.title)}">${esc(m.title)}</div>`
     + `<button class="more-btn" title="More">${svgIcon('more', 16)}</button></div>`
     + `<div class="card-artist">${esc(m.artist)}</div>`
-    + `<div class="card-meta">${m.favorite ? HEART : ''}${playMark(m)}${albumMark(m)}</div></div></div>`;
+    + `<div class="card-meta">${cardMetaInner(m)}</div></div></div>`;
 }
 
 export function rowMarkup(m, n, cur) {

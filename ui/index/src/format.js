@@ -52,3 +52,15 @@ export function hexToRgba(hex, alpha) {
 export function minutesLeft(ms) {
   return Math.ceil(Math.max(0, ms) / 60000);
 }
+
+// "1 track", "2 tracks", "0 tracks".
+export function countText(n, unit) {
+  return `${n} ${n === 1 ? unit : `${unit}s`}`;
+}
+
+// A stored RFC 3339 time as local date and time text; "" when unreadable.
+export function localDateTime(stamp) {
+  if (!stamp) return '';
+  const d = new Date(stamp);
+  return Number.isNaN(d.getTime()) ? String(stamp) : d.toLocaleString();
+}

@@ -1,6 +1,7 @@
 // Click handlers of cards, rows and quick cards, attached once per element.
 import { mediaById } from './state.js';
-import { later } from './seams.js';
+import { closeMenus } from './menu-frame.js';
+import { showMediaMenu } from './entry-menu.js';
 import { playMedia } from './playback.js';
 
 const ITEM = '.media-card, .media-row, .quick-card';
@@ -14,7 +15,7 @@ export function getVisibleContextIds() {
 
 function openMenuBelow(btn, id) {
   const r = btn.getBoundingClientRect();
-  later.showMediaMenu(r.right, r.bottom + 4, id);
+  showMediaMenu(r.right, r.bottom + 4, id);
 }
 
 function attachOne(el) {
@@ -35,13 +36,13 @@ function attachOne(el) {
   });
   el.addEventListener('contextmenu', (ev) => {
     ev.preventDefault();
-    later.showMediaMenu(ev.clientX, ev.clientY, id);
+    showMediaMenu(ev.clientX, ev.clientY, id);
   });
   const more = el.querySelector('.more-btn');
   if (more) {
     more.addEventListener('click', (ev) => {
       ev.stopPropagation();
-      later.closeMenus();
+      closeMenus();
       openMenuBelow(more, id);
     });
   }

@@ -9,6 +9,7 @@ import { exportGlobals } from './globals.js';
 import { init } from './init.js';
 import { installMiniClient } from './mini-client.js';
 import { installDesktopControls } from './desktop-controls.js';
+import { exportExtras, wireExtras } from './page-extras.js';
 
 Object.assign(renders, {
   sidebar: renderSidebar,
@@ -23,6 +24,8 @@ Object.assign(renders, {
 exportGlobals(window);
 installMiniClient(window);
 installDesktopControls(window);
+exportExtras(window);
+wireExtras();
 wireMediaElements();
 wireSidebar();
 setTimeout(init, 100);

@@ -6,6 +6,7 @@ import { renders } from './renders.js';
 import { later } from './seams.js';
 import { shuffleInPlace } from './library-order.js';
 import { mediaVersion } from './media-version.js';
+import { refreshEntryMarks } from './entry-marks.js';
 import {
   audioEl, videoEl, isVideo, activeEl, releaseSource, playQuietly,
   openVideoOverlay, closeVideoOverlay,
@@ -199,6 +200,7 @@ export async function applyRecordPlay(id) {
       if (m.playCount !== r.playCount) mediaVersion.counts++;
       m.playCount = r.playCount;
     }
+    refreshEntryMarks(id);
   }
   if (S.view === 'library' && !S.searchQuery) renders.continueRow();
 }

@@ -1,5 +1,5 @@
 // Features that arrive with later modules (audio graph and visualisers,
-// menus and dialogs, lyrics, video controls, shortcuts, mini player). The
+// lyrics, video controls, mini player). The
 // core calls them through this table; each module replaces its entries
 // when it loads. The defaults do nothing and claim nothing.
 const noop = () => {};
@@ -12,13 +12,6 @@ export const later = {
   toggleEq: noop,
   renderFsViz: noop,
   fsVizProgress: noop,
-  // menus and dialogs
-  showMediaMenu: noop,
-  showSpeedMenu: noop,
-  showSleepMenu: noop,
-  closeMenus: noop,
-  openSettingsModal: noop,
-  openNewPlaylistModal: noop,
   // lyrics
   toggleLyrics: noop,
   renderLyricsPanel: noop,
@@ -32,7 +25,6 @@ export const later = {
   updateVideoPlayBtn: noop,
   updateVideoVolUI: noop,
   // shortcuts, mini player
-  toggleShortcuts: noop,
   toggleMiniPlayer: noop,
   pushMiniStateNow: noop,
   // the desktop's media controls

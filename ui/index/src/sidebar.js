@@ -3,7 +3,7 @@ import { S } from './state.js';
 import { escapeHtml as esc } from './format.js';
 import { svgIcon } from './icons.js';
 import { t } from './i18n.js';
-import { later } from './seams.js';
+import { openNewPlaylistModal } from './playlist-dialogs.js';
 import { setView, selectPlaylist } from './views.js';
 
 const BROWSE = [
@@ -77,6 +77,6 @@ export function wireSidebar() {
     if (!el) return;
     if (el.dataset.view) setView(el.dataset.view);
     else if (el.dataset.playlist) selectPlaylist(Number(el.dataset.playlist));
-    else if (el.dataset.action === 'new-playlist') later.openNewPlaylistModal();
+    else if (el.dataset.action === 'new-playlist') openNewPlaylistModal();
   });
 }

@@ -2,7 +2,8 @@
 import { S } from './state.js';
 import { svgIcon, listIcon } from './icons.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
+import { openSettingsModal } from './settings-dialog.js';
+import { toggleShortcuts } from './shortcuts.js';
 import { saveSettingsDebounced } from './settings-save.js';
 import { addFile, addFolder } from './intake.js';
 
@@ -26,8 +27,8 @@ export function wireTopBar() {
   const on = (id, fn) => document.getElementById(id)?.addEventListener('click', fn);
   on('add-file-btn', addFile);
   on('add-folder-btn', addFolder);
-  on('settings-btn', () => later.openSettingsModal());
-  on('shortcuts-btn', () => later.toggleShortcuts());
+  on('settings-btn', openSettingsModal);
+  on('shortcuts-btn', toggleShortcuts);
   on('layout-btn', toggleLayout);
   const search = document.getElementById('search-input');
   search?.addEventListener('input', () => {

@@ -6,12 +6,12 @@ import { mediaVersion } from './media-version.js';
 import { sortMedia, sortRecent, sortMostPlayed } from './library-order.js';
 
 export const LIST_VIEWS = {
-  library: { title: 'Media Library', unit: 'tracks', icon: 'library' },
-  music: { title: 'Music', unit: 'songs', icon: 'music' },
-  video: { title: 'Videos', unit: 'videos', icon: 'video' },
-  recent: { title: 'Recently Added', unit: 'tracks', icon: 'recent' },
-  favorites: { title: 'Favorites', unit: 'tracks', icon: 'heart' },
-  mostplayed: { title: 'Most Played', unit: 'tracks', icon: 'trending' },
+  library: { title: 'Media Library', unit: 'track', icon: 'library' },
+  music: { title: 'Music', unit: 'song', icon: 'music' },
+  video: { title: 'Videos', unit: 'video', icon: 'video' },
+  recent: { title: 'Recently Added', unit: 'track', icon: 'recent' },
+  favorites: { title: 'Favorites', unit: 'track', icon: 'heart' },
+  mostplayed: { title: 'Most Played', unit: 'track', icon: 'trending' },
 };
 
 function baseList(view) {

@@ -1,9 +1,8 @@
 // The content area: one view at a time, rebuilt whole on each render.
 import { S, currentId } from './state.js';
-import { escapeHtml as esc } from './format.js';
+import { countText } from './format.js';
 import { svgIcon } from './icons.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
 import { playMedia } from './playback.js';
 import { continueListening } from './library-order.js';
 import { LIST_VIEWS, viewItems } from './view-data.js';
@@ -12,6 +11,11 @@ import { attachMediaHandlers } from './handlers.js';
 import {
   listHeaderMarkup, quickCardMarkup, emptyStateMarkup,
 } from './cards.js';
+import { headerMarkup } from './view-parts.js';
+import { renderCollectionView } from './collection-views.js';
+import { renderPlaylistsView } from './playlist-views.js';
+import { renderNowPlayingView } from './nowplaying-view.js';
+import { renderStatsView } from './stats-view.js';
 
 const area = () => document.getElementById('content-area');
 
@@ -20,17 +24,18 @@ function currentMark() {
   return id === undefined ? null : { id, playing: S.isPlaying };
 }
 
-function headerMarkup(icon, title, subtitle, actions = '') {
-  const sub = subtitle ? `<div class="view-sub"><bdi>${esc(subtitle)}</bdi></div>` : '';
-  return `<div class="view-header"><div class="view-icon">${svgIcon(icon, 20)}</div>`
-    + `<div class="view-titles"><h2 class="view-title"><bdi>${esc(title)}</bdi></h2>${sub}</div>`
-    + `<div class="view-actions">${actions}</div></div>`;
-}
+// A view that is empty while the library is not says why in its own words.
+const EMPTY_WITH_LIBRARY = {
+  favorites: ['heart', 'No favorites yet', 'Mark tracks with the heart to find them here'],
+  music: ['music', 'No music yet', 'Add audio files to see them here'],
+  video: ['video', 'No videos yet', 'Add video files to see them here'],
+};
 
-function emptyEntries() {
+function emptyEntries(view) {
   if (S.searchQuery) {
     return emptyStateMarkup('library', 'No results', `No tracks match "${S.searchQuery}"`);
   }
+  if (S.media.length && EMPTY_WITH_LIBRARY[view]) return emptyStateMarkup(...EMPTY_WITH_LIBRARY[view]);
   return emptyStateMarkup('library', 'Your library is empty',
     'Add media files using "Add File" or "Add folder" to start playing');
 }
@@ -42,35 +47,32 @@ function continueRowMarkup() {
     + `<div class="quick-row">${items.map(quickCardMarkup).join('')}</div></div>`;
 }
 
-// Collection views (artists, albums, genres, playlists, now playing,
-// statistics) come from their own module; until then they show a header.
+// The grouped views draw themselves into the content body.
 const OTHER_VIEWS = {
-  nowplaying: ['nowplaying', 'Now Playing'],
-  stats: ['chart', 'Library Stats'],
-  artists: ['artists', 'Artists'],
-  albums: ['albums', 'Albums'],
-  genres: ['genres', 'Genres'],
-  playlists: ['playlist', 'Playlists'],
+  nowplaying: renderNowPlayingView,
+  stats: renderStatsView,
+  artists: renderCollectionView,
+  albums: renderCollectionView,
+  genres: renderCollectionView,
+  playlists: renderPlaylistsView,
 };
 
 function renderOtherView(box, view) {
-  const [icon, title] = OTHER_VIEWS[view];
-  const drawn = later.renderView ? later.renderView(view) : null;
-  box.innerHTML = `<div class="content-body" id="content-body">${drawn ?? headerMarkup(icon, title, '')}</div>`;
-  attachMediaHandlers(box);
+  box.innerHTML = '<div class="content-body" id="content-body"></div>';
+  OTHER_VIEWS[view](box.firstChild, view);
 }
 
 function renderEntryView(box, view) {
   const spec = LIST_VIEWS[view];
   const title = spec ? spec.title : 'Media Library';
   const items = viewItems(spec ? view : 'library');
-  const subtitle = spec ? `${items.length} ${spec.unit}` : '';
+  const subtitle = spec ? countText(items.length, spec.unit) : '';
   const actions = items.length
     ? `<button class="btn btn-primary play-all">${svgIcon('play', 14)}<span>Play All</span></button>` : '';
   const grid = S.settings?.layout !== 'list';
   let body = headerMarkup(spec ? spec.icon : 'library', title, subtitle, actions);
   if (!items.length) {
-    body += emptyEntries();
+    body += emptyEntries(view);
   } else {
     if (view === 'library' && !S.searchQuery) body += `<div id="continue-slot">${continueRowMarkup()}</div>`;
     if (!grid) body += listHeaderMarkup();
@@ -111,6 +113,10 @@ export function renderContinueRow() {
 export function updatePlayingMarks() {
   const box = area();
   if (!box) return;
+  if (S.view === 'nowplaying') {
+    renderNowPlayingView(box.querySelector('#content-body'));
+    return;
+  }
   const id = currentId();
   for (const el of box.querySelectorAll('.is-current')) {
     if (Number(el.dataset.id) !== id) el.classList.remove('is-current', 'is-playing');
