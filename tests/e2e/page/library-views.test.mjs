@@ -88,14 +88,15 @@ test('search and sort in the entry views', async () => {
   await page.waitForSelector('.empty-state');
   assert.equal(await page.locator('.empty-title').textContent(), 'No results');
   assert.equal(await page.locator('.empty-text').textContent(), 'No tracks match "nothing like it"');
-  // Switching views clears the search; an empty favourites view says the library is empty.
+  // Switching views clears the search; an empty favourites view in a full
+  // library says there are no favourites yet.
   await page.click('.nav-item[data-view="favorites"]');
   assert.equal(await page.inputValue('#search-input'), '');
-  assert.equal(await page.locator('.empty-title').textContent(), 'Your library is empty');
+  assert.equal(await page.locator('.empty-title').textContent(), 'No favorites yet');
   await page.evaluate(() => { S.settings.sortField = 'duration'; S.settings.sortDir = 'desc'; setView('video'); });
   await page.waitForSelector('#media-holder .media-card');
   assert.deepEqual(await titles(), ['Rock video']);
-  assert.equal(await page.locator('.view-sub').textContent(), '1 videos');
+  assert.equal(await page.locator('.view-sub').textContent(), '1 video');
   const badges = await page.$$eval('.nav-item .nav-badge', (els) => els.map((e) => e.textContent));
   assert.deepEqual(badges.slice(0, 4), ['6', '5', '1', '6']);
   assert.deepEqual(errors, []);

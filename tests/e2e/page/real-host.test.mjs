@@ -59,7 +59,7 @@ test('a scanned folder appears in every entry view with the right counts', async
     assert.equal(await page.textContent('.view-sub'), subtitle, view);
   }
   await page.click('.nav-item[data-view="favorites"]');
-  assert.equal(await page.textContent('.empty-title'), 'Your library is empty');
+  assert.equal(await page.textContent('.empty-title'), 'No favorites yet');
   await page.click('.nav-item[data-view="library"]');
   assert.deepEqual(session.errors, []);
 });

@@ -37,7 +37,7 @@ function emptyEntries(view) {
   }
   if (S.media.length && EMPTY_WITH_LIBRARY[view]) return emptyStateMarkup(...EMPTY_WITH_LIBRARY[view]);
   return emptyStateMarkup('library', 'Your library is empty',
-    'Add media files using "Add File" or "Add folder" to start playing');
+    'Add media files using "Add File" or "Add Folder" to start playing');
 }
 
 function continueRowMarkup() {

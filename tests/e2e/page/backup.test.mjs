@@ -1,0 +1,117 @@
+// Library backup against the real host: the exported file's name and
+// content, a round trip export -> clear -> import that restores entries,
+// favourites, playlists and lyrics, and imports that must change nothing.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { openSession, ROOT } from '../harness.mjs';
+
+const FILES = ['tagged_v23.mp3', 'tagged_v24.mp3', 'song.flac', 'song.ogg'];
+let session;
+let page;
+let work;
+let media;
+
+const toastSeen = (text) => page.waitForFunction((t) => [...document.querySelectorAll('.toast')]
+  .some((el) => (t.endsWith('*') ? el.textContent.startsWith(t.slice(0, -1)) : el.textContent === t)),
+text, { timeout: 30000 });
+
+// What the host holds, keyed by file path so that new ids do not matter.
+async function hostState() {
+  return page.evaluate(async () => {
+    const lib = await getLibrary();
+    const pathOf = new Map(lib.map((m) => [m.id, m.filePath]));
+    const lists = await getPlaylists();
+    return {
+      paths: lib.map((m) => m.filePath).sort(),
+      favorites: lib.filter((m) => m.favorite).map((m) => m.filePath).sort(),
+      playlists: lists.map((p) => [p.name, p.trackIds.map((i) => pathOf.get(i))]),
+      lyrics: Object.entries(S.lyrics).map(([id, text]) => [pathOf.get(Number(id)), text]).sort(),
+    };
+  });
+}
+
+async function importFile(file) {
+  await page.evaluate(() => closeAllDialogs());
+  await page.click('#settings-btn');
+  await page.waitForSelector('.modal-settings');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('.backup-import')]);
+  await chooser.setFiles(file);
+}
+
+before(async () => {
+  work = mkdtempSync(path.join(tmpdir(), 'ostrel-backup-'));
+  media = path.join(work, 'media');
+  execFileSync(path.join(ROOT, 'tests/fixtures/generate.sh'), [media], { stdio: 'ignore' });
+  session = await openSession();
+  page = session.page;
+  await page.waitForSelector('#app:not(.hidden)');
+  await page.evaluate(async (paths) => {
+    const ids = [];
+    for (const p of paths) ids.push((await addFileToLibrary(p)).id);
+    await toggleFavorite(ids[1]);
+    const { id } = await createPlaylist('Evening');
+    await addToPlaylist(id, ids[2]);
+    await addToPlaylist(id, ids[0]);
+    S.lyrics[ids[0]] = '[00:01.00]hello';
+    await reloadLibrary();
+  }, FILES.map((f) => path.join(media, f)));
+});
+
+after(async () => {
+  await session?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+test('export, clear, import: entries, favourites, playlists and lyrics come back', async () => {
+  const before = await hostState();
+  assert.equal(before.paths.length, 4);
+  await page.click('#settings-btn');
+  const day = new Date().toISOString().slice(0, 10);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('.backup-export')]);
+  assert.equal(download.suggestedFilename(), `ostrel-library-${day}.json`);
+  const file = path.join(work, download.suggestedFilename());
+  await download.saveAs(file);
+  const data = JSON.parse(readFileSync(file, 'utf8'));
+  assert.deepEqual(Object.keys(data), ['version', 'exportedAt', 'media', 'playlists', 'lyrics']);
+  assert.equal(data.media.length, 4);
+  await toastSeen('Library exported');
+
+  await page.evaluate(async () => {
+    await clearLibrary();
+    for (const p of await getPlaylists()) await deletePlaylist(p.id);
+    S.lyrics = {};
+    await reloadLibrary();
+  });
+  assert.deepEqual((await hostState()).paths, []);
+
+  await importFile(file);
+  await toastSeen('Imported 4 tracks');
+  assert.deepEqual(await hostState(), before);
+  assert.equal(await page.locator('.modal-overlay').count(), 0, 'dialogs closed');
+  // A second import of the same file adds nothing twice.
+  await importFile(file);
+  await toastSeen('Imported 4 tracks');
+  assert.deepEqual(await hostState(), before);
+});
+
+test('imports that are empty, foreign or damaged lose nothing', async () => {
+  const before = await hostState();
+  const cases = [
+    ['empty.json', '{"version": 1, "media": []}', 'Imported 0 tracks'],
+    ['foreign.json', '{"songs": [1, 2]}', 'Invalid backup format'],
+    ['damaged.json', '{"version": 1, "media": [{"filePath": "/x.mp3", "ti', 'Import failed: *'],
+    ['missing.json', '{"media": [{"id": 9, "filePath": "/nowhere/gone.mp3"}]}', 'Imported 0 tracks · 1 file not found'],
+  ];
+  for (const [name, text, toast] of cases) {
+    const file = path.join(work, name);
+    writeFileSync(file, text);
+    await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
+    await importFile(file);
+    await toastSeen(toast);
+    assert.deepEqual(await hostState(), before, name);
+  }
+});
