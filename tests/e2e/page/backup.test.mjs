@@ -22,9 +22,9 @@ text, { timeout: 30000 });
 // What the host holds, keyed by file path so that new ids do not matter.
 async function hostState() {
   return page.evaluate(async () => {
-    const lib = await getLibrary();
+    const lib = (await getLibrary()) ?? [];
     const pathOf = new Map(lib.map((m) => [m.id, m.filePath]));
-    const lists = await getPlaylists();
+    const lists = (await getPlaylists()) ?? [];
     return {
       paths: lib.map((m) => m.filePath).sort(),
       favorites: lib.filter((m) => m.favorite).map((m) => m.filePath).sort(),
@@ -82,7 +82,7 @@ test('export, clear, import: entries, favourites, playlists and lyrics come back
 
   await page.evaluate(async () => {
     await clearLibrary();
-    for (const p of await getPlaylists()) await deletePlaylist(p.id);
+    for (const p of (await getPlaylists()) ?? []) await deletePlaylist(p.id);
     S.lyrics = {};
     await reloadLibrary();
   });

@@ -14,7 +14,7 @@ let page;
 
 const toastSeen = (text) => page.waitForFunction((t) => [...document.querySelectorAll('.toast')]
   .some((el) => el.textContent === t), text, { timeout: 20000 });
-const hostPlaylists = () => page.evaluate(() => getPlaylists());
+const hostPlaylists = () => page.evaluate(async () => (await getPlaylists()) ?? []);
 
 // Drops `paths` onto the window as WebKitGTK hands them over: file:// URIs
 // beside the file items.
@@ -72,8 +72,11 @@ test('right-click opens the entry menu at the pointer, kept inside near every ed
   for (const [name, x, y] of cases) {
     const r = await page.evaluate(([x, y, id]) => {
       showMediaMenu(x, y, id);
-      const b = document.querySelector('.entry-menu').getBoundingClientRect();
-      return { left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+      // Its own place, not the fade-in's passing offset.
+      const el = document.querySelector('.entry-menu');
+      const left = parseFloat(el.style.left);
+      const top = parseFloat(el.style.top);
+      return { left, top, right: left + el.offsetWidth, bottom: top + el.offsetHeight };
     }, [x, y, id]);
     assert.ok(r.left >= 8 && r.top >= 8 && r.right <= w - 8 + 0.5 && r.bottom <= h - 8 + 0.5, `${name}: ${JSON.stringify(r)}`);
     if (name === 'right edge') assert.ok(Math.abs(r.right - (w - 8)) < 1, 'ends 8 px inside');
@@ -171,7 +174,11 @@ test('playlist dialogs: empty and duplicate names, rename, add, delete asks firs
 });
 
 test('shortcut keys act outside the search box and type inside it', async () => {
-  await page.evaluate(() => { setView('library'); S.settings.volume = 0.5; S.settings.isMuted = false; });
+  // The fixtures last a second: repeat keeps the entry playing throughout.
+  await page.evaluate(() => {
+    setView('library');
+    Object.assign(S.settings, { volume: 0.5, isMuted: false, repeatMode: 'one' });
+  });
   const id = await page.evaluate(() => S.media[0].id);
   await page.evaluate((i) => playMedia(i, [i]), id);
   await page.waitForFunction(() => S.isPlaying);
