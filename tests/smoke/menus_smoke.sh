@@ -31,26 +31,23 @@ rm -f "$HOME/music/notes.txt" "$HOME/music"/cover.*
 node "$HERE/seed-library.mjs" "$BRIDGE" "$HOME/music"
 DATA="$HOME/OstrelMediaPlayer"
 
-GEOM=""
+. "$HERE/player-window.sh"
 start() {
   "$EXE" >>"$WORK/out.log" 2>&1 &
   PID=$!
-  GEOM=""
-  for _ in $(seq 1 120); do
-    kill -0 "$PID" 2>/dev/null || { cat "$WORK/out.log" >&2; fail "ostrel ended early"; }
-    info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
-    if grep -q "Map State: IsViewable" <<<"$info"; then
-      WX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-      WY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-      W=$(awk '/Width:/ {print $NF}' <<<"$info")
-      H=$(awk '/Height:/ {print $NF}' <<<"$info")
-      GEOM="${W}x${H}+${WX}+${WY}"
-      break
-    fi
-    sleep 0.5
+  wait_for_window "$PID" "$WORK/out.log"
+  settle 40
+}
+# Waits (up to $1 tries) until two screenshots 1.5 s apart are the same:
+# the page has loaded and drawn, and nothing moves any more.
+settle() {
+  local last="" now
+  for _ in $(seq 1 "$1"); do
+    sleep 1.5
+    now=$(import -window root -crop "$GEOMETRY" +repage png:- 2>/dev/null | md5sum)
+    [ "$now" = "$last" ] && return 0
+    last=$now
   done
-  [ -n "$GEOM" ] || fail "no window within 60 s"
-  sleep 6  # page load and first render, generous for a busy machine
 }
 stop() {
   kill -TERM "$PID"
@@ -59,8 +56,8 @@ stop() {
   PID=""
 }
 # Clicks at page coordinates (x, y) with button ($3, default 1).
-click() { xdotool mousemove $((WX + $1)) $((WY + $2)) sleep 0.2 click "${3:-1}"; sleep "${4:-1.2}"; }
-shot() { import -window root -crop "$GEOM" +repage "$SHOTS/$1.png"; }
+click() { xdotool mousemove $((WX + $1)) $((WY + $2)) sleep 0.2 click "${3:-1}"; sleep 0.5; settle 10; }
+shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
 
 start
 shot library
@@ -78,13 +75,16 @@ shot statistics
 click 129 155            # Library
 click 1297 61            # Settings
 shot settings
-click 859 198 1 0.8      # Theme ...
-click 859 469            # ... Ocean
-click 859 367 1 0.8      # Sort by ...
+click 859 198            # Theme ...
+click 859 340            # ... Purple
+click 859 367            # Sort by ...
 click 859 $((367 + 24 + 16)) # ... Title (the first choice)
 shot settings-picked
-xdotool key Escape; sleep 1
-shot library-ocean
+# Escape closes the dialog (the window needs the keyboard focus first:
+# there is no window manager to give it).
+xdotool search --name "Ostrel Media Player" windowfocus --sync key Escape
+sleep 0.5; settle 10
+shot library-purple
 stop
 
 python3 - "$DATA" <<'PY' || fail "settings or favourite not saved"
@@ -94,13 +94,13 @@ s = json.load(open(f"{d}/settings.json"))
 lib = json.load(open(f"{d}/library.json"))
 fav = [m["title"] for m in lib["media"] if m.get("favorite")]
 print("theme", s.get("theme"), "sortField", s.get("sortField"), "favorites", fav)
-assert s.get("theme") == "ocean", s.get("theme")
+assert s.get("theme") == "purple", s.get("theme")
 assert s.get("sortField") == "title", s.get("sortField")
 assert len(fav) == 1, fav
 PY
 
 # After a restart the page comes up in the saved theme: the sidebar is
-# blue-green rather than red.
+# purple rather than red.
 start
 shot restarted
 mean=$(convert "$SHOTS/restarted.png" -crop 200x300+20+150 +repage -format "%[fx:mean.b-mean.r]" info:)

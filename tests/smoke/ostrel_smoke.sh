@@ -31,21 +31,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 PID=$!
 
 # 1. The window appears, mapped, with the player's title.
-geometry=""
-for _ in $(seq 1 120); do
-  kill -0 "$PID" 2>/dev/null || { cat "$WORK/out.log" >&2; fail "ostrel ended before its window appeared"; }
-  info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
-  if grep -q "Map State: IsViewable" <<<"$info"; then
-    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-    w=$(awk '/Width:/ {print $NF}' <<<"$info")
-    h=$(awk '/Height:/ {print $NF}' <<<"$info")
-    geometry="${w}x${h}+${x}+${y}"
-    break
-  fi
-  sleep 0.5
-done
-[ -n "$geometry" ] || fail "no window titled 'Ostrel Media Player' within 60 s"
+. "$(dirname "$0")/player-window.sh"
+wait_for_window "$PID" "$WORK/out.log"
+geometry=$GEOMETRY
 echo "window: $geometry"
 
 # While it runs, its page and icon copies exist in the temporary folder.

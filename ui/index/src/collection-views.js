@@ -2,7 +2,8 @@
 // per value, or the entries of the chosen value. The groups are computed
 // once per library change.
 import { S, currentId } from './state.js';
-import { countText } from './format.js';
+import { countText, escapeHtml as esc } from './format.js';
+import { fileHttpUrl } from './media-url.js';
 import { renders } from './renders.js';
 import { drawBatched, drawLazy } from './batch.js';
 import { attachMediaHandlers } from './handlers.js';
@@ -70,6 +71,7 @@ function drawDetail(body, view, value) {
   body.innerHTML = headerMarkup(kind.icon, value, countText(items.length, 'track'), playAll, backButton('← Back'))
     + (items.length ? `${kind.cards ? '' : listHeaderMarkup()}<div class="${kind.cards ? 'media-grid' : 'media-list'}" id="media-holder"></div>`
       : emptyStateMarkup(kind.icon, 'No tracks', ''));
+  if (view === 'albums' && items[0]?.thumbnail) showCover(body, items[0]);
   body.querySelector('.back-btn').addEventListener('click', () => {
     S.selectedArtist = null;
     S.selectedAlbum = null;
@@ -83,6 +85,13 @@ function drawDetail(body, view, value) {
   const cur = id === undefined ? null : { id, playing: S.isPlaying };
   drawBatched(body, body.querySelector('#media-holder'), items, kind.cards, cur);
   attachMediaHandlers(body);
+}
+
+// An album's header shows its cover instead of the view icon.
+function showCover(body, m) {
+  const tile = body.querySelector('.view-icon');
+  tile.classList.add('view-cover');
+  tile.innerHTML = `<img class="thumb-img" src="${esc(fileHttpUrl(m.thumbnail))}" alt="" draggable="false">`;
 }
 
 export function renderCollectionView(body, view) {
