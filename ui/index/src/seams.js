@@ -24,7 +24,7 @@ export const later = {
   updateVideoControls: noop,
   updateVideoPlayBtn: noop,
   updateVideoVolUI: noop,
-  // shortcuts, mini player
+  // mini player
   toggleMiniPlayer: noop,
   pushMiniStateNow: noop,
   // the desktop's media controls
