@@ -71,7 +71,8 @@ int runApplication(WebHost& host, MainWindow& window, Dialogs& dialogs, int argc
 int runApplication(const PlatformParts& platform, int argc, char** argv) {
   // Single instance: the entry file has already handed this start's files
   // to a running player (handOffToFirstInstance) when there is one.
-  // Shell registration (desktop entry, MIME types): not in this build yet.
+  // Shell registration: the windowed player's entry file has written the
+  // desktop entry (registerDesktopEntry); the bridge offers itself nowhere.
 
   // Data folder, settings and library (the store never fails to start).
   CoreState core = startCore();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/desktop/desktop_registration.h"
 #include "app/instance/single_instance.h"
 #include "app/startup_host.h"
 #include "platform/linux/dialogs.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   // A second start hands its files to the running player and ends, before
   // any window or web engine is made.
   if (ostrel::handOffToFirstInstance(argc, argv)) return 0;
+  ostrel::registerDesktopEntry();
   // The window is made hidden and shown when the page is loaded, so a second
   // start that only hands its files over never shows one.
   auto host = ostrel::createWebKitHost(ostrel::WebHostOptions{});
