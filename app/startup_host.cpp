@@ -19,6 +19,7 @@
 #include "app/temp_file.h"
 #include "app/thumbnail_sweep.h"
 #include "backend/media/thumbnail_cache.h"
+#include "platform/shell_thumbnail.h"
 
 namespace ostrel {
 namespace {
@@ -103,7 +104,7 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   // Tray icon: not in this build yet (so closing always ends the program).
   installThumbnailHook(*app);
   app->scripts.armReadyTimer();
-  // Shell thumbnail provider: not in this build yet.
+  setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
   app->tasks.run([lib = &app->library] { sweepThumbnails(*lib); });
   app->window.makeFrameless();
   installWindowHandlers(*app);
