@@ -90,6 +90,14 @@ try {
   s = await openBenchSession({ home });
   await s.page.waitForSelector('#media-holder .media-card', { timeout: 600000 });
   console.log(`library: ${ENTRIES} entries`);
+  // How busy the machine is, to read the figures below by.
+  const cpu = await s.page.evaluate(() => {
+    const t0 = performance.now();
+    const xs = [];
+    for (let i = 0; i < 1e6; i++) xs.push(i);
+    return performance.now() - t0;
+  });
+  console.log(`machine check: 1M array pushes in the page took ${ms(cpu)}`);
   for (const view of VIEWS) {
     const times = await openTimes(s.page, view);
     const med = median(times);

@@ -180,8 +180,12 @@ test('shortcut keys act outside the search box and type inside it', async () => 
     Object.assign(S.settings, { volume: 0.5, isMuted: false, repeatMode: 'one' });
   });
   const id = await page.evaluate(() => S.media[0].id);
+  const before = await page.evaluate((i) => S.media.find((m) => m.id === i).playCount, id);
   await page.evaluate((i) => playMedia(i, [i]), id);
   await page.waitForFunction(() => S.isPlaying);
+  // The drawn card's play count follows the host's, without a re-render.
+  await page.waitForFunction(([i, n]) => document.querySelector(`.media-row[data-id="${i}"] .plays`)?.textContent === String(n),
+    [id, before + 1]);
   await page.click('#search-input');
   await page.keyboard.press('Space');
   assert.equal(await page.inputValue('#search-input'), ' ');

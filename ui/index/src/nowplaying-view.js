@@ -31,11 +31,10 @@ export function renderNowPlayingView(body) {
     + `<h2 class="np-view-title"><bdi>${esc(m.title)}</bdi></h2><div class="np-view-artist">${esc(m.artist)}</div>${albumLine(m)}`
     + '<div class="np-view-actions">'
     + `<button class="btn btn-primary np-view-play">${svgIcon(playing ? 'pause' : 'play', 16)}<span>${playing ? 'Pause' : 'Play'}</span></button>`
-    + `${favButton(m)}<button class="btn np-view-imm" title="Full-screen visualizer">${svgIcon('expand', 16)}<span>Immersive</span></button>`
+    + favButton(m)
+    + (later.openFsViz ? `<button class="btn np-view-imm" title="Full-screen visualizer">${svgIcon('expand', 16)}<span>Immersive</span></button>` : '')
     + '</div></div>';
   body.querySelector('.np-view-play').addEventListener('click', togglePlay);
   body.querySelector('.np-view-fav').addEventListener('click', () => toggleFavoriteEntry(m.id));
-  body.querySelector('.np-view-imm').addEventListener('click', () => {
-    if (later.openFsViz) later.openFsViz();
-  });
+  body.querySelector('.np-view-imm')?.addEventListener('click', () => later.openFsViz());
 }

@@ -12,6 +12,10 @@ export const later = {
   toggleEq: noop,
   renderFsViz: noop,
   fsVizProgress: noop,
+  // the immersive view: F, Escape and the now-playing view's button open
+  // and close it once these are set
+  openFsViz: null,
+  closeFsViz: null,
   // lyrics
   toggleLyrics: noop,
   renderLyricsPanel: noop,
