@@ -15,6 +15,7 @@ APT_PACKAGES=(
   libasio-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libwebp-dev libtiff-dev libgif-dev libexif-dev gstreamer1.0-gl ccache
   pulseaudio pulseaudio-utils xdotool metacity dbus dbus-x11 desktop-file-utils
+  adwaita-icon-theme shared-mime-info libglib2.0-bin
   ffmpeg sox xvfb xauth x11-utils imagemagick chromium nginx wrk curl
 )
 
