@@ -1,6 +1,7 @@
 #include "app/bindings.h"
 
 #include "backend/json/json_writer.h"
+#include "backend/util/media_kinds.h"
 
 namespace ostrel {
 
@@ -25,12 +26,7 @@ std::string errorResult(std::string_view text) {
 }
 
 std::vector<FileFilter> mediaFileFilters() {
-  return {
-      {"Media Files",
-       {"*.mp4", "*.mkv", "*.avi", "*.mov", "*.wmv", "*.flv", "*.webm", "*.m4v", "*.mpg", "*.mpeg",
-        "*.3gp", "*.ts", "*.mp3", "*.flac", "*.wav", "*.ogg", "*.aac", "*.wma", "*.m4a", "*.opus"}},
-      {"All Files", {"*"}},
-  };
+  return {{"Media Files", mediaFilePatterns()}, {"All Files", {"*"}}};
 }
 
 }  // namespace ostrel

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/media_types.h"
+#include "backend/util/media_kinds.h"
 #include "app/media_url.h"
 #include "app/range_parse.h"
 

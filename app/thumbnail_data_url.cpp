@@ -1,5 +1,6 @@
 // getThumbnailBase64: a frame of a video, or the attached picture of any
-// other file copied as it is, through ffmpeg into a temporary file.
+// other file copied as it is, through ffmpeg into a temporary file, then
+// labelled by what the bytes really are.
 #include "app/thumbnail_data_url.h"
 
 #include <unistd.h>
@@ -8,9 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/media_types.h"
+#include "backend/util/media_kinds.h"
 #include "app/temp_file.h"
 #include "backend/media/ffmpeg_locate.h"
+#include "backend/media/image_decode.h"
 #include "backend/util/process.h"
 
 namespace ostrel {
@@ -46,6 +48,15 @@ struct TempFile {
 
 }  // namespace
 
+std::string pictureDataUrl(const std::string& bytes) {
+  // The label follows the bytes: a copied cover may be a PNG, and what
+  // ffmpeg left may be no picture at all.
+  const auto kind = sniffImage({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()});
+  const std::string_view mime = imageMimeType(kind);
+  if (mime.empty()) return {};
+  return "data:" + std::string(mime) + ";base64," + base64(bytes);
+}
+
 std::string getThumbnailBase64(const std::string& mediaPath) {
   const std::string ffmpeg = findOnPath("ffmpeg");
   if (ffmpeg.empty()) return {};
@@ -72,8 +83,7 @@ std::string getThumbnailBase64(const std::string& mediaPath) {
   std::ifstream in(temp.path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) return {};
-  if (bytes.empty()) return {};
-  return "data:image/jpeg;base64," + base64(bytes);
+  return pictureDataUrl(bytes);
 }
 
 }  // namespace ostrel

@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libsimdjson-dev libmicrohttpd-dev libcurl4-openssl-dev libre2-dev libutf8proc-dev
   libturbojpeg0-dev libspng-dev libsndfile1-dev libsamplerate0-dev portaudio19-dev libasound2-dev
   libasio-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  libwebp-dev libtiff-dev libgif-dev libexif-dev gstreamer1.0-gl ccache
+  libwebp-dev libtiff-dev libgif-dev libexif-dev libstb-dev gstreamer1.0-gl ccache
   pulseaudio pulseaudio-utils xdotool metacity dbus dbus-x11 desktop-file-utils
   adwaita-icon-theme shared-mime-info libglib2.0-bin
   ffmpeg sox xvfb xauth x11-utils imagemagick chromium nginx wrk curl

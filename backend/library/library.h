@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "backend/util/media_kinds.h"
+
 namespace ostrel {
 
 struct MediaFile {
@@ -164,15 +166,5 @@ class Library {
 // Full path of library.json: $HOME/OstrelMediaPlayer/library.json.
 std::string libraryPath();
 
-// Media extensions (lower case, dot included) and the extension rule. The
-// two sets are disjoint and fixed.
-inline constexpr std::array<std::string_view, 12> videoExtensions = {
-    ".mp4", ".mkv", ".avi", ".mov", ".wmv", ".flv", ".webm", ".m4v", ".mpg", ".mpeg", ".3gp", ".ts"};
-inline constexpr std::array<std::string_view, 8> audioExtensions = {
-    ".mp3", ".flac", ".wav", ".ogg", ".aac", ".wma", ".m4a", ".opus"};
-bool isVideoExtension(std::string_view ext);
-bool isAudioExtension(std::string_view ext);
-std::string mediaExtension(std::string_view path);  // last "." after last / or \, lower-cased
-bool isSupportedMedia(std::string_view path);
 
 }  // namespace ostrel

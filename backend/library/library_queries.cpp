@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "backend/library/library.h"
-#include "backend/library/text_fold.h"
+#include "backend/util/text_fold.h"
 #include "backend/util/time_stamp.h"
 
 namespace ostrel {

@@ -1,12 +1,9 @@
-// Loading and saving the library store, the media extension sets and the
-// lookup indexes.
+// Loading and saving the library store and its lookup indexes.
 #include <sys/stat.h>
-#include <utf8proc.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <mutex>
 
@@ -18,44 +15,6 @@
 namespace ostrel {
 
 namespace {
-
-template <size_t N>
-bool contains(const std::array<std::string_view, N>& set, std::string_view ext) {
-  for (std::string_view e : set) {
-    if (e == ext) return true;
-  }
-  return false;
-}
-
-std::string lowerCase(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
-  while (left > 0) {
-    if (*p < 0x80) {
-      char c = static_cast<char>(*p);
-      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-      ++p;
-      --left;
-      continue;
-    }
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {  // not UTF-8: keep the byte as it is
-      out += static_cast<char>(*p);
-      ++p;
-      --left;
-      continue;
-    }
-    utf8proc_uint8_t buf[4];
-    utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_tolower(cp), buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
-    p += n;
-    left -= n;
-  }
-  return out;
-}
 
 // What is on disk where the store lives, before it is read.
 enum class FileState { Missing, Unreadable, Present };
@@ -88,21 +47,6 @@ bool onlyWhitespace(const simdjson::padded_string& text) {
 }
 
 }  // namespace
-
-bool isVideoExtension(std::string_view ext) { return contains(videoExtensions, ext); }
-bool isAudioExtension(std::string_view ext) { return contains(audioExtensions, ext); }
-
-std::string mediaExtension(std::string_view path) {
-  size_t sep = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
-  return lowerCase(path.substr(dot));
-}
-
-bool isSupportedMedia(std::string_view path) {
-  std::string ext = mediaExtension(path);
-  return isVideoExtension(ext) || isAudioExtension(ext);
-}
 
 std::string libraryPath() { return joinPath(dataFolder(), "library.json"); }
 

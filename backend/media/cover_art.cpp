@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <mutex>
 #include <string_view>
 
 #include "backend/media/cover_art_parsers.h"
+#include "backend/util/media_kinds.h"
 
 namespace ostrel {
 namespace {
@@ -42,15 +43,18 @@ class File {
   // Reads up to `n` bytes from `off` until done or end of file.
   std::vector<std::byte> readAt(int64_t off, size_t n) const {
     std::vector<std::byte> buf(n);
+    buf.resize(readInto(off, buf));
+    return buf;
+  }
+  size_t readInto(int64_t off, std::span<std::byte> out) const {
     size_t got = 0;
-    while (got < n) {
-      ssize_t r = ::pread(fd_, buf.data() + got, n - got, off + int64_t(got));
+    while (got < out.size()) {
+      ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, off + int64_t(got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) break;
       got += size_t(r);
     }
-    buf.resize(got);
-    return buf;
+    return got;
   }
 
  private:
@@ -90,7 +94,23 @@ std::vector<std::byte> readMoovBody(const File& f, int64_t fileSize) {
 
 std::vector<std::byte> copyOf(ByteView v) { return {v.begin(), v.end()}; }
 
-std::vector<std::byte> fromId3(const File& f) { return copyOf(id3v2APIC(readHead(f, kHeadBytes))); }
+std::vector<std::byte> fromId3(const File& f) {
+  std::vector<std::byte> storage;
+  return copyOf(id3v2APIC(readHead(f, kHeadBytes), storage));
+}
+// WAV and AIFF: the ID3 chunk, wherever it lies, read up to 16 MiB.
+std::vector<std::byte> fromIffChunk(const File& f) {
+  const int64_t size = f.size();
+  if (size <= 0) return {};
+  const ChunkSpan chunk = findId3Chunk(uint64_t(size), [&f](uint64_t off, std::span<std::byte> out) {
+    return f.readInto(int64_t(off), out);
+  });
+  if (chunk.size == 0) return {};
+  std::vector<std::byte> body = f.readAt(int64_t(chunk.offset), size_t(std::min<uint64_t>(chunk.size, kHeadBytes)));
+  std::vector<std::byte> storage;
+  return copyOf(id3v2APIC(body, storage));
+}
+std::vector<std::byte> fromAsf(const File& f) { return copyOf(asfPicture(readHead(f, kHeadBytes))); }
 std::vector<std::byte> fromFlac(const File& f) { return copyOf(flacPicture(readHead(f, kHeadBytes))); }
 std::vector<std::byte> fromOgg(const File& f) {
   std::vector<std::byte> storage;
@@ -112,37 +132,53 @@ struct ArtParser {
   std::vector<std::byte> (*extract)(const File&);
 };
 
-constexpr std::array<ArtParser, 7> kParsers = {{
-    {".mp3", fromId3},
-    {".flac", fromFlac},
-    {".ogg", fromOgg},
-    {".opus", fromOgg},
-    {".m4a", fromMp4},
-    {".mp4", fromMp4},
-    {".mov", fromMp4},
+constexpr std::array<ArtParser, 14> kParsers = {{
+    {".mp3", fromId3},   {".aac", fromId3},      {".flac", fromFlac},    {".ogg", fromOgg},
+    {".opus", fromOgg},  {".oga", fromOgg},      {".m4a", fromMp4},      {".m4b", fromMp4},
+    {".mp4", fromMp4},   {".mov", fromMp4},      {".wav", fromIffChunk}, {".aif", fromIffChunk},
+    {".aiff", fromIffChunk}, {".wma", fromAsf},
 }};
 
-// Text from the last "." after the last "/" or "\", lower-cased (ASCII is
-// enough: every extension we know is ASCII).
-std::string extensionOf(std::string_view path) {
-  size_t sep = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
-  std::string ext(path.substr(dot));
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
+std::mutex readerMu;
+AttachedPictureReader& readerSlot() {
+  static auto* slot = new AttachedPictureReader;  // never destroyed: any thread may read it late
+  return *slot;
 }
 
-}  // namespace
-
-std::vector<std::byte> ExtractEmbeddedArt(const std::string& path) {
-  const std::string ext = extensionOf(path);
+std::vector<std::byte> fromOurParsers(const std::string& path, const std::string& ext) {
   auto it = std::find_if(kParsers.begin(), kParsers.end(),
                          [&](const ArtParser& p) { return p.ext == ext; });
   if (it == kParsers.end()) return {};
   File f(path);
   if (!f.ok()) return {};
   return it->extract(f);
+}
+
+std::vector<std::byte> fromAttachedPictureReader(const std::string& path) {
+  AttachedPictureReader reader;
+  {
+    std::lock_guard lock(readerMu);
+    reader = readerSlot();
+  }
+  if (!reader) return {};
+  try {
+    return reader(path);
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void setAttachedPictureReader(AttachedPictureReader reader) {
+  std::lock_guard lock(readerMu);
+  readerSlot() = std::move(reader);
+}
+
+std::vector<std::byte> ExtractEmbeddedArt(const std::string& path) {
+  std::vector<std::byte> found = fromOurParsers(path, mediaExtension(path));
+  if (found.empty()) found = fromAttachedPictureReader(path);
+  return found;
 }
 
 }  // namespace ostrel

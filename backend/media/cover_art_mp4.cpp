@@ -35,6 +35,27 @@ bool readBox(ByteView level, size_t off, Box& box) {
 }
 
 constexpr std::array<std::string_view, 4> kCovrPath = {"udta", "meta", "ilst", "covr"};
+// QuickTime files may put the item list's meta box straight into moov.
+constexpr std::array<std::string_view, 3> kCovrPathNoUdta = {"meta", "ilst", "covr"};
+
+// An ISO meta box is a full box (4 bytes of version and flags before its
+// children); a QuickTime one is not. Its first child is told by a box
+// header that fits: a full box's version and flags are zero.
+ByteView metaChildren(ByteView body) {
+  Box first;
+  if (body.size() >= 4 && be32(body.data()) != 0 && readBox(body, 0, first)) return body;
+  return body.size() >= 4 ? body.subspan(4) : body;
+}
+
+// The picture in a covr body: its first child is a data box whose 16-byte
+// header (size, type, type indicator, locale) comes first. A data box that
+// states a size within the body ends there (a covr may hold several).
+ByteView covrPicture(ByteView body) {
+  if (body.size() <= 16) return {};
+  Box data;
+  if (readBox(body, 0, data) && data.headerLen == 8 && data.end > 16) return body.subspan(16, data.end - 16);
+  return body.subspan(16);
+}
 
 }  // namespace
 
@@ -45,13 +66,8 @@ ByteView walkMP4(ByteView level, std::span<const std::string_view> path) {
   while (readBox(level, off, box)) {
     if (box.type == path[0]) {
       ByteView body = level.subspan(off + box.headerLen, box.end - off - box.headerLen);
-      if (path.size() == 1 && path[0] == "covr") {
-        // The covr body starts with its data box header (size, type, type
-        // indicator, locale); the picture is the rest.
-        if (body.size() <= 16) return {};
-        return body.subspan(16);
-      }
-      if (box.type == "meta" && body.size() >= 4) body = body.subspan(4);  // version + flags
+      if (path.size() == 1 && path[0] == "covr") return covrPicture(body);
+      if (box.type == "meta") body = metaChildren(body);
       ByteView found = walkMP4(body, path.subspan(1));
       if (!found.empty()) return found;
     }
@@ -60,7 +76,10 @@ ByteView walkMP4(ByteView level, std::span<const std::string_view> path) {
   return {};
 }
 
-ByteView mp4CovrInMoovBody(ByteView moovBody) { return walkMP4(moovBody, kCovrPath); }
+ByteView mp4CovrInMoovBody(ByteView moovBody) {
+  if (ByteView found = walkMP4(moovBody, kCovrPath); !found.empty()) return found;
+  return walkMP4(moovBody, kCovrPathNoUdta);
+}
 
 ByteView mp4Covr(ByteView buf) {
   if (buf.size() < 8) return {};

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,15 @@ namespace ostrel {
 
 using ByteView = std::span<const std::byte>;
 
-// ID3v2.3 / 2.4 tag at the start of the buffer (2.2 is handed on to
-// id3v22PIC); the first complete APIC frame decides.
-ByteView id3v2APIC(ByteView buf);
-ByteView id3v22PIC(ByteView buf);
+// ID3v2.2 / 2.3 / 2.4 tag at the start of the buffer, then any tags that
+// directly follow it; the first complete picture frame (APIC, or PIC in
+// 2.2) decides. Unsynchronised data is restored into `storage`, which the
+// result may view.
+ByteView id3v2APIC(ByteView buf, std::vector<std::byte>& storage);
 ByteView apicData(ByteView body);  // APIC frame body
 ByteView picData(ByteView body);   // PIC frame body (ID3v2.2)
+// Drops the zero byte after every 0xFF (the ID3 unsynchronisation scheme).
+void undoUnsynchronisation(ByteView in, std::vector<std::byte>& out);
 
 // FLAC metadata block walk, and the picture block body shared with Ogg.
 ByteView flacPicture(ByteView buf);
@@ -37,6 +41,21 @@ ByteView mp4CovrInMoovBody(ByteView moovBody);
 // page payloads of the first stream, else in the raw bytes), bounded by its
 // comment length, base64-decoded into `storage`; the result views `storage`.
 ByteView oggPicture(ByteView buf, std::vector<std::byte>& storage);
+
+// WAV and AIFF: the first "id3 " / "ID3 " chunk, walked through `read` so
+// that a file need not be read whole to find a chunk after its sound data.
+struct ChunkSpan {
+  uint64_t offset = 0;  // of the chunk's body
+  uint64_t size = 0;    // 0: no such chunk
+};
+// Reads up to out.size() bytes at `off` into `out`; returns the count read.
+using ReadAt = std::function<size_t(uint64_t off, std::span<std::byte> out)>;
+ChunkSpan findId3Chunk(uint64_t sourceSize, const ReadAt& read);
+// The same over a buffer holding the whole file: the chunk's body.
+ByteView id3ChunkIn(ByteView buf);
+
+// WMA / ASF: the first "WM/Picture" attribute of the header object.
+ByteView asfPicture(ByteView buf);
 
 // Strict standard base64 (RFC 4648 alphabet, "=" padding); CR and LF are
 // skipped, anything else outside the alphabet or a wrong padding fails.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "backend/media/image_orient.h"
+#include "backend/media/image_pixels.h"
 #include "backend/media/image_scale.h"
 
 namespace ostrel {
@@ -20,12 +22,6 @@ using TjHandle = std::unique_ptr<void, TjFree>;
 struct SpngFree {
   void operator()(spng_ctx* c) const { spng_ctx_free(c); }
 };
-
-bool tooLarge(uint64_t w, uint64_t h) { return w == 0 || h == 0 || w * h > kMaxImagePixels; }
-
-std::string tooLargeError(uint64_t w, uint64_t h) {
-  return "image too large: " + std::to_string(w) + "x" + std::to_string(h);
-}
 
 // Largest DCT shrink (1/8, 1/4, 1/2) that keeps both sides at least twice
 // the thumbnail's; 1/1 when the picture needs no shrinking at all.
@@ -53,12 +49,34 @@ void cmykToRgb(const std::vector<uint8_t>& cmyk, std::vector<uint8_t>& rgb) {
 }  // namespace
 
 ImageKind sniffImage(std::span<const std::byte> b) {
-  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  if (b.size() >= 3 && b[0] == std::byte{0xff} && b[1] == std::byte{0xd8} &&
-      b[2] == std::byte{0xff})
-    return ImageKind::Jpeg;
-  if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return ImageKind::Png;
+  auto at = [&b](size_t off, std::string_view magic) {
+    return b.size() >= off + magic.size() && std::memcmp(b.data() + off, magic.data(), magic.size()) == 0;
+  };
+  if (at(0, "\xff\xd8\xff")) return ImageKind::Jpeg;
+  if (at(0, "\x89PNG\r\n\x1a\n")) return ImageKind::Png;
+  if (at(0, "GIF87a") || at(0, "GIF89a")) return ImageKind::Gif;
+  if (at(0, "RIFF") && at(8, "WEBP")) return ImageKind::Webp;
+  if (at(0, std::string_view("II*\0", 4)) || at(0, std::string_view("MM\0*", 4))) return ImageKind::Tiff;
+  // "BM", then a header size that one of the BMP versions uses.
+  if (at(0, "BM") && b.size() >= 18) {
+    const uint32_t header = uint32_t(b[14]) | uint32_t(b[15]) << 8 | uint32_t(b[16]) << 16 | uint32_t(b[17]) << 24;
+    if (header == 12 || header == 40 || header == 52 || header == 56 || header == 64 ||
+        header == 108 || header == 124)
+      return ImageKind::Bmp;
+  }
   return ImageKind::Unknown;
+}
+
+std::string_view imageMimeType(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::Jpeg: return "image/jpeg";
+    case ImageKind::Png: return "image/png";
+    case ImageKind::Gif: return "image/gif";
+    case ImageKind::Webp: return "image/webp";
+    case ImageKind::Tiff: return "image/tiff";
+    case ImageKind::Bmp: return "image/bmp";
+    default: return {};
+  }
 }
 
 std::string decodeJpeg(std::span<const std::byte> bytes, DecodedImage& out, int thumbSide) {
@@ -95,6 +113,7 @@ std::string decodeJpeg(std::span<const std::byte> bytes, DecodedImage& out, int 
   } else {
     out.rgb = std::move(pixels);
   }
+  applyOrientation(out, exifOrientation(bytes));
   return {};
 }
 
@@ -126,18 +145,8 @@ std::string decodePng(std::span<const std::byte> bytes, DecodedImage& out) {
   r = spng_decode_image(ctx.get(), pixels.data(), size, fmt, alpha ? SPNG_DECODE_TRNS : 0);
   if (r != 0) return std::string("png: ") + spng_strerror(r);
 
-  const size_t n = size_t(ihdr.width) * ihdr.height;
-  if (alpha) {
-    // Premultiply, dropping alpha: transparent parts become black.
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned a = pixels[i * 4 + 3];
-      for (int c = 0; c < 3; ++c) pixels[i * 3 + c] = uint8_t((pixels[i * 4 + c] * a + 127) / 255);
-    }
-    pixels.resize(n * 3);
-  }
-  out.width = out.fullWidth = int(ihdr.width);
-  out.height = out.fullHeight = int(ihdr.height);
-  out.rgb = std::move(pixels);
+  if (alpha) premultiplyToRgb(pixels, size_t(ihdr.width) * ihdr.height);
+  setPicture(out, int(ihdr.width), int(ihdr.height), std::move(pixels));
   return {};
 }
 
@@ -146,6 +155,10 @@ std::string decodeImageSniffed(std::span<const std::byte> bytes, DecodedImage& o
   switch (sniffImage(bytes)) {
     case ImageKind::Jpeg: return decodeJpeg(bytes, out, thumbSide);
     case ImageKind::Png: return decodePng(bytes, out);
+    case ImageKind::Gif: return decodeGif(bytes, out);
+    case ImageKind::Webp: return decodeWebp(bytes, out);
+    case ImageKind::Tiff: return decodeTiff(bytes, out);
+    case ImageKind::Bmp: return decodeBmp(bytes, out);
     default: return "image: unknown format";
   }
 }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "backend/library/text_fold.h"
+#include "backend/util/text_fold.h"
 
 namespace ostrel {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/library/text_fold.h"
+#include "backend/util/text_fold.h"
 #include "backend/media/display_text.h"
 #include "backend/media/thumbnail_cache.h"
 #include "backend/util/process.h"

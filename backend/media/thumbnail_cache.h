@@ -64,8 +64,4 @@ std::string writeArtThumbnail(std::span<const std::byte> picture, const std::str
 // Runs the frame grabber with a 15-second limit (killed on expiry).
 std::string extractVideoFrame(const std::string& mediaPath, const std::string& thumbPath);
 
-// .jpg .jpeg .png .bmp .gif .tif .tiff .webp (lower case, dot included);
-// videos and audio are the library's two extension sets.
-bool isThumbImageExtension(const std::string& ext);
-
 }  // namespace ostrel

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "backend/library/library.h"
 #include "backend/media/cover_art.h"
 #include "backend/media/ffmpeg_locate.h"
 #include "backend/media/image_decode.h"
 #include "backend/media/image_thumb.h"
 #include "backend/media/thumbnail_cache.h"
 #include "backend/media/thumbnail_hooks.h"
+#include "backend/util/media_kinds.h"
 #include "backend/util/process.h"
 
 namespace ostrel {
@@ -27,14 +27,7 @@ namespace {
 // pixel limit never needs more.
 constexpr off_t kMaxImageFileBytes = off_t(256) << 20;
 constexpr auto kFrameGrabLimit = std::chrono::seconds(15);
-
-constexpr std::array<std::string_view, 8> kImageExt = {".jpg", ".jpeg", ".png", ".bmp",
-                                                       ".gif", ".tif",  ".tiff", ".webp"};
-
-template <size_t N>
-bool in(const std::array<std::string_view, N>& set, const std::string& ext) {
-  return std::find(set.begin(), set.end(), ext) != set.end();
-}
+constexpr const char* kTimedOut = "ffmpeg frame extraction timed out";
 
 int64_t fileSize(const std::string& path) {
   struct stat st {};
@@ -69,22 +62,12 @@ std::string readImageFile(const std::string& path, std::vector<std::byte>& out) 
 
 }  // namespace
 
-bool isThumbImageExtension(const std::string& ext) { return in(kImageExt, ext); }
-
 std::string extractImageThumbnail(const std::string& mediaPath, const std::string& thumbPath) {
   std::vector<std::byte> bytes;
   if (std::string err = readImageFile(mediaPath, bytes); !err.empty()) return err;
-  const std::string ext = mediaExtension(mediaPath);
+  // By content, not by name: a PNG saved as ".jpg" is common.
   DecodedImage img;
-  std::string err;
-  if (ext == ".jpg" || ext == ".jpeg") {
-    err = decodeJpeg(bytes, img, kThumbSide);
-  } else if (ext == ".png") {
-    err = decodePng(bytes, img);
-  } else {
-    err = decodeImageSniffed(bytes, img, kThumbSide);
-  }
-  if (!err.empty()) return err;
+  if (std::string err = decodeImageSniffed(bytes, img, kThumbSide); !err.empty()) return err;
   return saveThumb(img, thumbPath);
 }
 
@@ -94,30 +77,42 @@ std::string writeArtThumbnail(std::span<const std::byte> picture, const std::str
   return saveThumb(img, thumbPath);
 }
 
-std::string extractVideoFrame(const std::string& mediaPath, const std::string& thumbPath) {
-  std::string ffmpeg;
-  if (std::string err = findFFmpeg(ffmpeg); !err.empty()) return err;
+// One run of the frame grabber; `seekTo` empty takes the first frame.
+std::string grabFrame(const std::string& ffmpeg, const std::string& mediaPath,
+                      const std::string& thumbPath, const std::string& seekTo) {
   char filter[96];
   std::snprintf(filter, sizeof filter, "scale=%d:%d:force_original_aspect_ratio=decrease",
                 kThumbSide, kThumbSide);
   // "file:" keeps ffmpeg from reading a library path as a protocol or
   // option ("concat:...", "-..."): the input is always a plain file.
+  std::vector<std::string> argv = {ffmpeg, "-y"};
+  if (!seekTo.empty()) argv.insert(argv.end(), {"-ss", seekTo});
+  argv.insert(argv.end(), {"-i", "file:" + mediaPath, "-vframes", "1", "-vf", filter, "-f",
+                           "image2", thumbPath});
   ProcessOptions opts;
   opts.timeLimit = kFrameGrabLimit;
   opts.mergeStderr = false;
   opts.searchPath = false;
-  ProcessResult r = runProcess({ffmpeg, "-y", "-ss", "00:00:01", "-i", "file:" + mediaPath,
-                                "-vframes", "1", "-vf", filter, "-f", "image2", thumbPath},
-                               opts);
-  if (r.timedOut) return "ffmpeg frame extraction timed out";
+  ProcessResult r = runProcess(argv, opts);
+  if (r.timedOut) return kTimedOut;
   if (!r.ok()) return r.error;
   if (fileSize(thumbPath) <= 0) return "no frame extracted";
   return {};
 }
 
+std::string extractVideoFrame(const std::string& mediaPath, const std::string& thumbPath) {
+  std::string ffmpeg;
+  if (std::string err = findFFmpeg(ffmpeg); !err.empty()) return err;
+  // One second in skips a black first frame; a shorter video has nothing
+  // there (ffmpeg still succeeds), so it gets its first frame instead.
+  std::string err = grabFrame(ffmpeg, mediaPath, thumbPath, "00:00:01");
+  if (err.empty() || err == kTimedOut) return err;
+  return grabFrame(ffmpeg, mediaPath, thumbPath, "");
+}
+
 std::string ExtractThumbnail(const std::string& mediaPath, const std::string& thumbPath) {
   const std::string ext = mediaExtension(mediaPath);
-  if (isThumbImageExtension(ext)) return extractImageThumbnail(mediaPath, thumbPath);
+  if (isImageExtension(ext)) return extractImageThumbnail(mediaPath, thumbPath);
   if (isVideoExtension(ext) && extractVideoFrame(mediaPath, thumbPath).empty()) return {};
   if (isAudioExtension(ext)) {
     std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);

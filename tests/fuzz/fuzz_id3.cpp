@@ -6,8 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const std::byte> buf(reinterpret_cast<const std::byte*>(data), size);
-  ostrel::id3v2APIC(buf);
-  ostrel::id3v22PIC(buf);
+  std::vector<std::byte> storage;
+  ostrel::id3v2APIC(buf, storage);
+  ostrel::undoUnsynchronisation(buf, storage);
   ostrel::apicData(buf);
   ostrel::picData(buf);
   return 0;

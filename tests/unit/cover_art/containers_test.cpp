@@ -74,8 +74,9 @@ TEST_F(GeneratedFiles, EachContainerYieldsTheCoverBytesExactly) {
 TEST_F(GeneratedFiles, NothingWithoutAPictureOrAParser) {
   EXPECT_EQ(art(dir_->file("plain.mp3")), "");
   EXPECT_EQ(art(dir_->file("song.wav")), "");
-  // An MP3 with a cover under an extension without a parser stays unread.
-  EXPECT_EQ(art(copyAs("v23.mp3", "same.aac")), "");
+  // Raw AAC streams carry ID3v2 tags as MP3 does; under other names an
+  // MP3 with a cover stays unread.
+  EXPECT_EQ(art(copyAs("v23.mp3", "same.aac")), cover_);
   EXPECT_EQ(art(copyAs("v23.mp3", "same.wma")), "");
   EXPECT_EQ(art(copyAs("v23.mp3", "noext")), "");
   writeFile(dir_->file("empty.mp3"), "");

@@ -33,6 +33,12 @@ std::string apic(int encoding, const std::string& desc, const std::string& pic =
 const std::string kUtf16Desc = std::string("\xff\xfe" "c\0o\0v\0", 8) + std::string(2, '\0');
 const std::string kText = frame(3, "TIT2", std::string("\0Song", 5));
 
+// The parser's result, copied out of its storage.
+std::string picture(std::span<const std::byte> buf) {
+  std::vector<std::byte> storage;
+  return str(id3v2APIC(buf, storage));
+}
+
 struct Case {
   const char* name;
   std::string buffer;
@@ -74,14 +80,14 @@ std::vector<Case> cases() {
 
 TEST(Id3, TableOfLayouts) {
   for (const Case& c : cases()) {
-    EXPECT_EQ(str(id3v2APIC(view(c.buffer))), c.want) << c.name;
+    EXPECT_EQ((picture(view(c.buffer))), c.want) << c.name;
   }
 }
 
 TEST(Id3, ZeroTagSizeMeansTheWholeBuffer) {
   std::string t = tag(3, frame(3, "APIC", apic(0, std::string(1, '\0'))));
   for (int i = 6; i < 10; ++i) t[size_t(i)] = 0;
-  EXPECT_EQ(str(id3v2APIC(view(t))), kPic);
+  EXPECT_EQ((picture(view(t))), kPic);
 }
 
 TEST(Id3, TruncatedBuffersNeverReadPastTheEnd) {
@@ -92,7 +98,7 @@ TEST(Id3, TruncatedBuffersNeverReadPastTheEnd) {
   for (size_t n = 0; n <= t.size(); ++n) {
     std::vector<char> copy(t.begin(), t.begin() + long(n));  // exact-size heap buffer
     std::span<const std::byte> v(reinterpret_cast<const std::byte*>(copy.data()), n);
-    std::string got = str(id3v2APIC(v));
+    std::string got = (picture(v));
     EXPECT_TRUE(got.empty() || got == kPic) << n;
   }
 }

@@ -225,10 +225,15 @@ TEST(MediaExtensions, RuleAndSets) {
   for (const char* e : {".mp3", ".flac", ".wav", ".ogg", ".aac", ".wma", ".m4a", ".opus"}) {
     audio += isAudioExtension(e) && !isVideoExtension(e);
   }
-  EXPECT_EQ(video, 12);
+  EXPECT_EQ(video, 12);  // the original sets are all still there
   EXPECT_EQ(audio, 8);
-  EXPECT_EQ(videoExtensions.size(), 12u);
-  EXPECT_EQ(audioExtensions.size(), 8u);
+  for (const char* e : {".oga", ".aif", ".aiff", ".m4b", ".wv", ".ape", ".mpc"}) {
+    EXPECT_TRUE(isAudioExtension(e)) << e;
+  }
+  for (std::string_view e : videoExtensions) EXPECT_FALSE(isAudioExtension(e)) << e;
+  for (const char* e : {".jpg", ".png", ".webp"}) {
+    EXPECT_FALSE(isSupportedMedia(std::string("/p/a") + e)) << e;  // pictures are no entries
+  }
   EXPECT_FALSE(isAudioExtension("mp3"));
   EXPECT_FALSE(isVideoExtension(".MP4"));  // the sets hold lower case only
 }

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/media_types.h"
+#include "backend/util/media_kinds.h"
 
 namespace ostrel {
 namespace {
@@ -70,6 +70,8 @@ TEST(MediaTypes, MapsExtensionsCaseInsensitivelyWithOctetStreamFallback) {
       {"/m/a.MP3", "audio/mpeg"},       {"/m/a.Flac", "audio/flac"},
       {"/m/a.opus", "audio/ogg"},       {"/m/a.wma", "audio/x-ms-wma"},
       {"/m/a.jpeg", "image/jpeg"},      {"/m/a.png", "image/png"},
+      {"/m/a.OGA", "audio/ogg"},        {"/m/a.aiff", "audio/aiff"},
+      {"/m/a.m4b", "audio/mp4"},        {"/m/a.webp", "image/webp"},
       {"/m/a.tar.m4a", "audio/mp4"},    {"/m/a.txt", "application/octet-stream"},
       {"/m/dir.mp3/file", "application/octet-stream"},
       {"C:\\m.mp3\\file", "application/octet-stream"},
@@ -81,7 +83,7 @@ TEST(MediaTypes, MapsExtensionsCaseInsensitivelyWithOctetStreamFallback) {
 }
 
 TEST(MediaTypes, ExtensionRunsFromLastDotAfterLastSeparator) {
-  EXPECT_EQ(mediaExtension("/a.b/c.D"), ".D");
+  EXPECT_EQ(mediaExtension("/a.b/c.D"), ".d");
   EXPECT_EQ(mediaExtension("/a.b/c"), "");
   EXPECT_EQ(mediaExtension("x\\y.z"), ".z");
   EXPECT_EQ(mediaExtension(".hidden"), ".hidden");

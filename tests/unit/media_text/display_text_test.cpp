@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "backend/library/entry_color.h"
-#include "backend/library/text_fold.h"
+#include "backend/util/text_fold.h"
 
 using namespace ostrel;
 

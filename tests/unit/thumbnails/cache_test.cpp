@@ -199,7 +199,7 @@ TEST_F(Cache, SourceOrder) {
   } cases[] = {
       {"video, ffmpeg on PATH: a frame", copy("clip.mp4", "v1.mp4"), true, true, 0, 320},
       {"video, no ffmpeg anywhere: shell", copy("clip.mp4", "v2.mp4"), false, true, 1, 400},
-      {"video under a second: no frame, shell", copy("short.mp4", "v3.mp4"), true, true, 1, 400},
+      {"video under a second: its first frame", copy("short.mp4", "v3.mp4"), true, true, 0, 320},
       {"audio with a cover: the cover", copy("covered.mp3", "a1.mp3"), false, true, 0, 320},
       {"audio without: shell", copy("bare.mp3", "a2.mp3"), true, true, 1, 400},
       {"image: final even when broken", media("broken.jpg"), true, false, 0, -1},

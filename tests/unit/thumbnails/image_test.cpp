@@ -201,7 +201,7 @@ TEST(Decode, TransparencyTurnsBlackAndPaletteAndGreyWork) {
   EXPECT_LT(pal.rgb[1], 60);
 }
 
-TEST(ImageFiles, ExtensionPicksTheDecoderAndOthersAreSniffed) {
+TEST(ImageFiles, ContentPicksTheDecoder) {
   TempDir dir;
   makePicture(dir.file("real.png"), 64, 64);
   makePicture(dir.file("real.gif"), 64, 64);
@@ -210,8 +210,8 @@ TEST(ImageFiles, ExtensionPicksTheDecoderAndOthersAreSniffed) {
   writeFile(dir.file("empty.jpg"), "");
   ASSERT_EQ(::mkfifo(dir.file("pipe.png").c_str(), 0600), 0);  // must not block
   const struct { const char* name; bool ok; } cases[] = {
-      {"real.png", true},         {"png-really.gif", true}, {"real.gif", false},
-      {"png-named.jpg", false},   {"empty.jpg", false},     {"missing.png", false},
+      {"real.png", true},         {"png-really.gif", true}, {"real.gif", true},
+      {"png-named.jpg", true},    {"empty.jpg", false},     {"missing.png", false},
       {"pipe.png", false},
   };
   for (const auto& c : cases) {

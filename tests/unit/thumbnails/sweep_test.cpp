@@ -92,6 +92,30 @@ TEST_F(Sweep, TakesTheLibrarysEntries) {
 
 class DataUrl : public ThumbsTest {};
 
+TEST(DataUrlLabel, FollowsTheBytes) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* prefix;  // empty: no URL at all
+  } cases[] = {
+      {"jpeg", readFile(makePicture(dir.file("a.jpg"), 8, 8)), "data:image/jpeg;base64,"},
+      {"png", readFile(makePicture(dir.file("a.png"), 8, 8)), "data:image/png;base64,"},
+      {"gif", readFile(makePicture(dir.file("a.gif"), 8, 8)), "data:image/gif;base64,"},
+      {"webp", readFile(makePicture(dir.file("a.webp"), 8, 8)), "data:image/webp;base64,"},
+      {"text", "Lavf60 metadata, not a picture", ""},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string url = pictureDataUrl(c.bytes);
+    if (*c.prefix == 0) {
+      EXPECT_EQ(url, "") << c.name;
+    } else {
+      EXPECT_EQ(url, c.prefix + base64(c.bytes)) << c.name;
+    }
+  }
+}
+
 TEST_F(DataUrl, CoverCopiedAsItIsAndNothingWithoutFFmpeg) {
   const std::string tmp = files_.file("tmp");
   std::filesystem::create_directory(tmp);
@@ -107,6 +131,15 @@ TEST_F(DataUrl, CoverCopiedAsItIsAndNothingWithoutFFmpeg) {
                       "yuv420p", media("clip.mkv")}));
   const std::string video = getThumbnailBase64(media("clip.mkv"));
   EXPECT_EQ(video.rfind("data:image/jpeg;base64,/9j/", 0), 0u) << video.substr(0, 40);
+
+  // A PNG cover is labelled as such.
+  const std::string png = makePicture(media("cover.png"), 32, 32);
+  ASSERT_TRUE(makeAudio(media("png.flac"), png, {"-c:a", "flac"}));
+  EXPECT_EQ(getThumbnailBase64(media("png.flac")), "data:image/png;base64," + base64(readFile(png)));
+  // A short video still gets its first frame.
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=0.5", "-pix_fmt",
+                      "yuv420p", media("short.mp4")}));
+  EXPECT_EQ(getThumbnailBase64(media("short.mp4")).rfind("data:image/jpeg;base64,/9j/", 0), 0u);
 
   EXPECT_EQ(getThumbnailBase64(media("missing.mp3")), "");
   const std::string path = std::getenv("PATH");

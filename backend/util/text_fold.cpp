@@ -1,4 +1,4 @@
-#include "backend/library/text_fold.h"
+#include "backend/util/text_fold.h"
 
 #include <utf8proc.h>
 
