@@ -39,16 +39,23 @@ async function openTimes(page, view) {
   return page.evaluate(async ([view, opens]) => {
     const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
     const times = [];
+    const script = [];
+    const idle = [];
     for (let i = 0; i < opens; i++) {
       setView('library');
       await painted();
       await painted();
-      const t0 = performance.now();
+      // The same wait with nothing to do: what any frame costs right now.
+      let t0 = performance.now();
+      await painted();
+      idle.push(performance.now() - t0);
+      t0 = performance.now();
       document.querySelector(`.nav-item[data-view="${view}"]`).click();
+      script.push(performance.now() - t0);
       await painted();
       times.push(performance.now() - t0);
     }
-    return times;
+    return { times, script, idle };
   }, [view, OPENS]);
 }
 
@@ -99,9 +106,10 @@ try {
   });
   console.log(`machine check: 1M array pushes in the page took ${ms(cpu)}`);
   for (const view of VIEWS) {
-    const times = await openTimes(s.page, view);
+    const { times, script, idle } = await openTimes(s.page, view);
     const med = median(times);
-    console.log(`${view}: click to painted, first ${ms(times[0])}, median ${ms(med)} (opens ${times.map(ms).join(', ')})`);
+    console.log(`${view}: click to painted, first ${ms(times[0])}, median ${ms(med)} (opens ${times.map(ms).join(', ')}); `
+      + `in the click handler: median ${ms(median(script))}; an idle frame: median ${ms(median(idle))}`);
     check(med <= 150, `${view} median ${ms(med)} (bar 150 ms)`);
   }
   const sc = await scrollFps(s.page);
