@@ -1,6 +1,7 @@
-// getThumbnailBase64: a frame of a video, or the attached picture of any
-// other file copied as it is, through ffmpeg into a temporary file, then
-// labelled by what the bytes really are.
+// getThumbnailBase64: a frame of a video, or the embedded picture of any
+// other file as it is stored (our tag readers first, else ffmpeg's copy of
+// the attached picture into a temporary file), labelled by what the bytes
+// really are.
 #include "app/thumbnail_data_url.h"
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "backend/util/media_kinds.h"
 #include "app/temp_file.h"
+#include "backend/media/cover_art.h"
 #include "backend/media/ffmpeg_locate.h"
 #include "backend/media/image_decode.h"
 #include "backend/util/process.h"
@@ -58,6 +60,14 @@ std::string pictureDataUrl(const std::string& bytes) {
 }
 
 std::string getThumbnailBase64(const std::string& mediaPath) {
+  const bool video = mediaTypeFor(mediaPath).starts_with("video");
+  if (!video) {
+    // Our own tag readers give the stored picture exactly; ffmpeg's copy
+    // loses bytes of unsynchronised ID3 pictures. ffmpeg stays the second
+    // source for containers we do not read.
+    const std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);
+    if (!art.empty()) return pictureDataUrl(std::string(reinterpret_cast<const char*>(art.data()), art.size()));
+  }
   const std::string ffmpeg = findOnPath("ffmpeg");
   if (ffmpeg.empty()) return {};
 
@@ -67,7 +77,7 @@ std::string getThumbnailBase64(const std::string& mediaPath) {
   // "file:" keeps ffmpeg from taking the path for a protocol or an option.
   const std::string input = "file:" + mediaPath;
   std::vector<std::string> argv;
-  if (mediaTypeFor(mediaPath).starts_with("video")) {
+  if (video) {
     argv = {ffmpeg, "-y", "-i", input, "-vframes", "1", "-f", "image2", "-vf",
             "scale=300:300:force_original_aspect_ratio=decrease", temp.path};
   } else {

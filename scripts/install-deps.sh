@@ -16,7 +16,7 @@ APT_PACKAGES=(
   libwebp-dev libtiff-dev libgif-dev libexif-dev libstb-dev gstreamer1.0-gl ccache
   pulseaudio pulseaudio-utils xdotool metacity dbus dbus-x11 desktop-file-utils
   adwaita-icon-theme shared-mime-info libglib2.0-bin
-  ffmpeg sox xvfb xauth x11-utils imagemagick chromium nginx wrk curl
+  ffmpeg sox musepack-tools xvfb xauth x11-utils imagemagick chromium nginx wrk curl
 )
 
 missing=()

@@ -57,29 +57,33 @@ bool isFrameIdChar(std::byte b) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// True when a frame may start at `at`: the end of the body, padding, or
-// four characters of a frame ID.
-bool frameMayStartAt(ByteView body, uint64_t at) {
-  if (at == body.size()) return true;
-  if (at + 4 > body.size()) return false;
-  const std::byte* p = body.data() + at;
-  if (be32(p) == 0) return true;
+// True when a frame may start at `at`: the end of the body, padding (zero
+// bytes up to the end), or a frame header with four ID characters. The
+// end and the padding count only when the whole tag is in the buffer.
+bool frameMayStartAt(ByteView body, uint64_t at, bool complete) {
+  if (at > body.size()) return false;
+  bool allZero = complete;
+  for (size_t i = size_t(at); i < body.size() && allZero; ++i) allZero = body[i] == std::byte{0};
+  if (allZero) return true;
+  if (at + 10 > body.size()) return false;
   for (int i = 0; i < 4; ++i)
-    if (!isFrameIdChar(p[i])) return false;
+    if (!isFrameIdChar(body[size_t(at) + size_t(i)])) return false;
   return true;
 }
 
 // Version 4 sizes are synchsafe, but a well-known encoder writes plain
 // ones. A size with a top bit set can only be plain; otherwise the reading
 // that lands on something a frame may start with wins, synchsafe first.
-uint64_t frameSize(ByteView body, size_t off, unsigned version) {
+// In a tag cut short neither may be provable: the longer reading is taken
+// then, so that a frame of doubtful length is skipped, not cut.
+uint64_t frameSize(ByteView body, size_t off, unsigned version, bool complete) {
   const std::byte* p = body.data() + off + 4;
   const uint32_t plain = be32(p);
   if (version == 3 || (plain & 0x80808080u) != 0) return plain;
   const uint32_t safe = synchsafe32(p);
-  if (safe == plain || frameMayStartAt(body, off + 10 + uint64_t(safe))) return safe;
-  if (frameMayStartAt(body, off + 10 + uint64_t(plain))) return plain;
-  return safe;
+  if (safe == plain || frameMayStartAt(body, off + 10 + uint64_t(safe), complete)) return safe;
+  if (frameMayStartAt(body, off + 10 + uint64_t(plain), complete)) return plain;
+  return complete ? safe : plain;
 }
 
 struct FrameFormat {
@@ -115,7 +119,7 @@ ByteView apicFrame(ByteView body, const FrameFormat& format, std::vector<std::by
 }
 
 // Frames of a version 3 or 4 tag body.
-ByteView apicInFrames(ByteView body, unsigned version, std::byte tagFlags,
+ByteView apicInFrames(ByteView body, unsigned version, std::byte tagFlags, bool complete,
                       std::vector<std::byte>& storage) {
   uint64_t off = 0;
   if (isSet(tagFlags, kExtendedHeader) && body.size() >= 4) {
@@ -126,7 +130,7 @@ ByteView apicInFrames(ByteView body, unsigned version, std::byte tagFlags,
   while (off + 10 <= body.size()) {
     const std::byte* p = body.data() + off;
     if (be32(p) == 0) return {};  // padding
-    const uint64_t next = off + 10 + frameSize(body, size_t(off), version);
+    const uint64_t next = off + 10 + frameSize(body, size_t(off), version, complete);
     if (startsWith(body.subspan(size_t(off)), "APIC") && next <= body.size()) {
       const FrameFormat format = frameFormat(version, tagFlags, p[9]);
       ByteView found = apicFrame(body.subspan(size_t(off) + 10, size_t(next - off - 10)), format, storage);
@@ -166,7 +170,8 @@ ByteView pictureInTag(ByteView buf, std::vector<std::byte>& storage) {
     body = storage;
   }
   if (version == 2) return picInFrames(body);
-  return apicInFrames(body, version, flags, storage);
+  const bool complete = synchsafe32(buf.data() + 6) + uint64_t(10) <= buf.size();
+  return apicInFrames(body, version, flags, complete, storage);
 }
 
 }  // namespace

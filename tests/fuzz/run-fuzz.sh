@@ -15,7 +15,7 @@ OUT=${1:-$SRC/build-fuzz}
 SECONDS_EACH=${2:-10}
 shift $(( $# > 2 ? 2 : $# ))
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_id3 fuzz_flac fuzz_ogg fuzz_mp4 fuzz_jpeg fuzz_png fuzz_range)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_id3 fuzz_flac fuzz_ogg fuzz_mp4 fuzz_riff fuzz_asf fuzz_jpeg fuzz_png fuzz_image fuzz_range)
 
 command -v clang++-14 >/dev/null || { echo "clang++-14 not installed: skipped"; exit 77; }
 
@@ -31,7 +31,7 @@ cmake --build "$OUT" --target "${TARGETS[@]}" -- -j2 >"$OUT/fuzz-build.log" 2>&1
 # Seeds: real files of each kind, tiny (16 x 16 pictures, 0.05 s of sound).
 SEEDS=$OUT/fuzz-seeds
 if [ ! -f "$SEEDS/.done" ]; then
-  rm -rf "$SEEDS"; mkdir -p "$SEEDS"/{id3,flac,ogg,mp4,jpeg,png}
+  rm -rf "$SEEDS"; mkdir -p "$SEEDS"/{id3,flac,ogg,mp4,riff,asf,jpeg,png,image}
   gen() { ffmpeg -v error -nostdin -y "$@"; }
   gen -f lavfi -i testsrc2=size=16x16:rate=1 -frames:v 1 "$SEEDS/jpeg/a.jpg"
   gen -f lavfi -i testsrc2=size=24x16:rate=1 -frames:v 1 -q:v 10 "$SEEDS/jpeg/b.jpg"
@@ -44,6 +44,21 @@ if [ ! -f "$SEEDS/.done" ]; then
   gen "${tone[@]}" "${pic[@]}" -c:a libmp3lame -id3v2_version 4 "$SEEDS/id3/v4.mp3"
   gen "${tone[@]}" "${pic[@]}" -c:a flac "$SEEDS/flac/a.flac"
   gen "${tone[@]}" "${pic[@]}" -c:a aac "$SEEDS/mp4/a.m4a"
+  gen "${tone[@]}" "${pic[@]}" -write_id3v2 1 "$SEEDS/riff/a.aiff"
+  gen "${tone[@]}" -c:a pcm_s16le "$SEEDS/riff/a.wav"
+  # WAV with an ID3 chunk: the MP3's tag appended as an "id3 " chunk.
+  python3 -c '
+import struct, sys
+wav, mp3 = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+size = 10 + ((mp3[6] & 0x7f) << 21 | (mp3[7] & 0x7f) << 14 | (mp3[8] & 0x7f) << 7 | (mp3[9] & 0x7f))
+tag = mp3[:size] + (b"\0" if size % 2 else b"")
+body = wav[12:] + b"id3 " + struct.pack("<I", size) + tag
+open(sys.argv[1], "wb").write(b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WAVE" + body)' "$SEEDS/riff/a.wav" "$SEEDS/id3/v3.mp3"
+  gen "${tone[@]}" -c:a wmav2 "$SEEDS/asf/a.wma"
+  for f in a.gif a.webp a.tif a.bmp; do
+    convert -size 16x12 gradient:red-blue "$SEEDS/image/$f"
+  done
+  convert -size 16x12 gradient:red-blue -define webp:lossless=true "$SEEDS/image/b.webp"
   block=$(python3 -c '
 import base64, struct, sys
 d = open(sys.argv[1], "rb").read()
@@ -51,7 +66,7 @@ b = struct.pack(">II", 3, 10) + b"image/jpeg" + struct.pack(">I", 0) + struct.pa
 print(base64.b64encode(b).decode())' "$cover")
   gen "${tone[@]}" -c:a libvorbis -metadata "METADATA_BLOCK_PICTURE=$block" "$SEEDS/ogg/a.ogg"
   # Keep the seeds small: the head of each file holds the tags.
-  for f in "$SEEDS"/{id3,flac,ogg,mp4}/*; do
+  for f in "$SEEDS"/{id3,flac,ogg,mp4,riff,asf}/*; do
     [ "$(stat -c %s "$f")" -le 65536 ] || truncate -s 65536 "$f"
   done
   touch "$SEEDS/.done"
@@ -62,8 +77,8 @@ for t in "${TARGETS[@]}"; do
   kind=${t#fuzz_}
   dict=()
   case $kind in
-    id3|flac|ogg|mp4) dict=(-dict="$SRC/tests/fuzz/cover_art.dict") ;;
-    jpeg|png) dict=(-dict="$SRC/tests/fuzz/images.dict") ;;
+    id3|flac|ogg|mp4|riff|asf) dict=(-dict="$SRC/tests/fuzz/cover_art.dict") ;;
+    jpeg|png|image) dict=(-dict="$SRC/tests/fuzz/images.dict") ;;
   esac
   corpus=$OUT/fuzz-corpus/$t
   mkdir -p "$corpus" "$OUT/fuzz-artifacts"

@@ -18,6 +18,9 @@ using namespace ostrel::testing;
 // before 0x00) and enough length for frame sizes above 127.
 const std::string kPic = std::string("\xff\xd8\xff\xe0", 4) + std::string(200, 'p') +
                          std::string("\xff\x00\xff\xd9", 4);
+// 336 bytes of frame body (0x150): the synchsafe reading, 208, points into
+// the run of zeros.
+const std::string kZeros = std::string("\xff\xd8\xff\xe0", 4) + std::string(316, '\0') + "\xff\xd9";
 const std::string kBack = std::string("\x89PNG\r\n\x1a\n", 8) + "back";
 
 std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
@@ -143,6 +146,8 @@ std::vector<Case> cases() {
        tag(4, v4frame("APIC", unsync(apicBody())), '\x80'), kPic},
       {"ID3v2.4 with plain frame sizes", "plain-sizes.mp3",
        tag(4, v3frame("TIT2", kTitle) + v3frame("APIC", apicBody()) + std::string(64, '\0')), kPic},
+      {"ID3v2.4 plain size whose synchsafe reading lands on zeros in the picture", "zeros.mp3",
+       tag(4, v3frame("APIC", apicBody(kZeros)) + std::string(8, '\0')), kZeros},
       {"ID3v2.4 synchsafe sizes are still read as such", "synchsafe.mp3",
        tag(4, v4frame("TIT2", kTitle) + v4frame("APIC", apicBody())), kPic},
       {"picture in a second tag right after the first", "two-tags.mp3",

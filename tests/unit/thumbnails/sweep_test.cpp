@@ -116,7 +116,7 @@ TEST(DataUrlLabel, FollowsTheBytes) {
   }
 }
 
-TEST_F(DataUrl, CoverCopiedAsItIsAndNothingWithoutFFmpeg) {
+TEST_F(DataUrl, CoverAsStoredAndNoFrameWithoutFFmpeg) {
   const std::string tmp = files_.file("tmp");
   std::filesystem::create_directory(tmp);
   const char* oldTmp = std::getenv("TMPDIR");
@@ -144,7 +144,9 @@ TEST_F(DataUrl, CoverCopiedAsItIsAndNothingWithoutFFmpeg) {
   EXPECT_EQ(getThumbnailBase64(media("missing.mp3")), "");
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", files_.path().c_str(), 1);
-  EXPECT_EQ(getThumbnailBase64(media("song.mp3")), "");
+  // Without ffmpeg a stored cover still comes from our own reader.
+  EXPECT_EQ(getThumbnailBase64(media("song.mp3")), "data:image/jpeg;base64," + base64(readFile(cover)));
+  EXPECT_EQ(getThumbnailBase64(media("clip.mkv")), "");
   ::setenv("PATH", path.c_str(), 1);
   // The temporary files are gone.
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
