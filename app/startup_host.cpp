@@ -1,7 +1,6 @@
 // The order in which the player comes up and goes down. Stages that belong
 // to parts this build does not have yet are named where they go and skipped:
-// single instance and argument hand-off, shell registration, the tray, the
-// shell thumbnail provider and the mini player.
+// shell registration and the shell thumbnail provider.
 
 #include "app/startup_host.h"
 
@@ -12,6 +11,7 @@
 
 #include "app/app_context.h"
 #include "app/bindings.h"
+#include "app/desktop/desktop_controls.h"
 #include "app/instance/single_instance.h"
 #include "app/resources.h"
 #include "app/script_text.h"
@@ -101,7 +101,6 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
 
   bindAll(*app);
   startSingleInstance(*app, argc, argv);
-  // Tray icon: not in this build yet (so closing always ends the program).
   installThumbnailHook(*app);
   app->scripts.armReadyTimer();
   setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
@@ -112,10 +111,15 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   std::string_view icon = embeddedFile("ui/icon/ostrel.ico").value_or("");
   temp.icon = writeTempFile("ostrel-icon-*.ico", icon);
   if (!temp.icon.empty()) app->window.setIcon(temp.icon);
+  // Tray, media controls and the mini player (page from memory).
+  auto desktop = std::make_unique<DesktopControls>(
+      *app, platform.desktop ? *platform.desktop : DesktopFacilities{}, temp.icon,
+      std::string(embeddedFile("ui/mini.html").value_or("")));
 
   loadPage(*app, temp, html);
 
   app->host.run();
+  desktop.reset();
   finishCore({temp.page, temp.icon});
   return 0;
 }

@@ -10,6 +10,7 @@
 // the caller should end the process with std::_Exit after flushing output,
 // not unwind static objects under their feet.
 
+#include "app/desktop/desktop_facilities.h"
 #include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -25,6 +26,8 @@ struct PlatformParts {
   DesktopShell& shell;
   // The in-process player's sound output; the null output when left out.
   AudioOutputFactory audioOutputs = nullOutputFactory();
+  // Second views, tray and media controls, where the platform has them.
+  const DesktopFacilities* desktop = nullptr;
 };
 
 int runApplication(const PlatformParts& platform, int argc, char** argv);

@@ -23,7 +23,7 @@ class FloatingWindow {
   // Starts the window manager's move loop under the pointer, when the
   // primary button is still held (the page asks after its own press).
   virtual void beginDrag() = 0;
-  // Destroys the window.
+  // Hides the window at once and destroys it right after the running call.
   virtual void close() = 0;
   // Called once when the window is gone, whoever closed it (close(), the
   // window manager, the end of the program); posted, so the handler may

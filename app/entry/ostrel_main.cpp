@@ -10,7 +10,10 @@
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
+#include "platform/floating_window.h"
+#include "platform/media_controls.h"
 #include "platform/shell.h"
+#include "platform/tray.h"
 
 int main(int argc, char** argv) {
   // A second start hands its files to the running player and ends, before
@@ -24,8 +27,10 @@ int main(int argc, char** argv) {
   auto window = ostrel::createGtkMainWindow(*host);
   auto dialogs = ostrel::createGtkDialogs(*host);
   auto shell = ostrel::makeDesktopShell();
+  const ostrel::DesktopFacilities desktop{ostrel::createWebKitHost, ostrel::makeFloatingWindow,
+                                          ostrel::createTray, ostrel::createMediaControls};
   const int status = ostrel::runApplication(
-      {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs()}, argc, argv);
+      {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop}, argc, argv);
   std::fflush(stdout);
   std::fflush(stderr);
   // Background tasks may still be running; end without unwinding under them.

@@ -31,18 +31,20 @@ class GtkFloatingWindow final : public FloatingWindow {
   void beginDrag() override;
   void close() override;
   void setClosedHandler(std::function<void()> handler) override { closed_ = std::move(handler); }
-  bool isOpen() const override { return window_ != nullptr; }
+  bool isOpen() const override { return window_ != nullptr && !destroyIdle_; }
 
  private:
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer self);
   static gboolean onClosedIdle(gpointer self);
+  static gboolean onDestroyIdle(gpointer self);
 
   GtkWindow* window_ = nullptr;
   GtkWidget* view_ = nullptr;
   std::function<void()> closed_;
   guint32 pressTime_ = GDK_CURRENT_TIME;
   guint closedIdle_ = 0;
+  guint destroyIdle_ = 0;
 };
 
 GtkFloatingWindow::GtkFloatingWindow(GtkWindow* window, int width, int height) : window_(window) {
@@ -67,6 +69,7 @@ GtkFloatingWindow::GtkFloatingWindow(GtkWindow* window, int width, int height) :
 
 GtkFloatingWindow::~GtkFloatingWindow() {
   if (closedIdle_) g_source_remove(closedIdle_);
+  if (destroyIdle_) g_source_remove(destroyIdle_);
   if (window_) g_signal_handlers_disconnect_by_data(window_, this);
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
@@ -83,8 +86,19 @@ void GtkFloatingWindow::beginDrag() {
   if (window_) gtkhost::beginMoveUnderPointer(window_, pressTime_);
 }
 
+// Usually asked from inside one of the view's own calls: hide now, destroy
+// once that call has unwound.
 void GtkFloatingWindow::close() {
-  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (!window_ || destroyIdle_) return;
+  gtk_widget_hide(GTK_WIDGET(window_));
+  destroyIdle_ = g_idle_add(onDestroyIdle, this);
+}
+
+gboolean GtkFloatingWindow::onDestroyIdle(gpointer self) {
+  auto* w = static_cast<GtkFloatingWindow*>(self);
+  w->destroyIdle_ = 0;
+  if (w->window_) gtk_widget_destroy(GTK_WIDGET(w->window_));
+  return G_SOURCE_REMOVE;
 }
 
 void GtkFloatingWindow::onDestroy(GtkWidget*, gpointer self) {

@@ -28,6 +28,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'checkForUpdate', 'openStorePage', 'getMediaToken',
     'nativePlay', 'nativeStop', 'nativePause', 'nativeSetVolume', 'nativeSetRate', 'nativeSeek',
     'nativeIsPlaying', 'nativeGetPosition',
+    'openMiniPlayer', 'closeMiniPlayer', 'pushMiniState', 'pushPlayerState',
   ].sort());
 });
 

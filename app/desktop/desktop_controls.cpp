@@ -1,0 +1,62 @@
+#include "app/desktop/desktop_controls.h"
+
+#include "app/binding_args.h"
+#include "app/bindings.h"
+#include "app/desktop/player_report.h"
+
+namespace ostrel {
+
+DesktopControls::DesktopControls(AppContext& app, const DesktopFacilities& facilities,
+                                 const std::string& iconFile, std::string miniPageHtml)
+    : app_(app),
+      mini_(app.host, MiniViewFactory{facilities.makeView, facilities.makeFloatingWindow},
+            std::move(miniPageHtml)) {
+  mini_.bindMainView();
+  bindJson<std::string>(app_.host, "pushPlayerState", [this](const std::string& text) {
+    if (mediaControls_)
+      if (auto state = readPlayerReport(text)) mediaControls_->update(*state);
+    return kNullResult;
+  });
+  if (facilities.makeMediaControls)
+    mediaControls_ = facilities.makeMediaControls([this](const MediaRequest& r) { onRequest(r); });
+  if (facilities.makeTray) {
+    TrayActions actions;
+    actions.open = [this] { app_.window.showAndFocus(); };
+    actions.quit = [this] { quit(); };
+    // Closing the window hides it only while a tray host really shows the
+    // icon; without one, closing ends the program.
+    actions.shownChanged = [this](bool shown) { app_.closeToTray = shown; };
+    tray_ = facilities.makeTray(iconFile, std::move(actions));
+  }
+}
+
+DesktopControls::~DesktopControls() {
+  if (tray_) tray_->remove();
+  app_.closeToTray = false;
+}
+
+void DesktopControls::quit() {
+  if (tray_) tray_->remove();
+  app_.closeToTray = false;
+  app_.library.Save();
+  app_.host.terminate();
+}
+
+void DesktopControls::onRequest(const MediaRequest& request) {
+  switch (request.command) {
+    case MediaCommand::Raise:
+      app_.window.showAndFocus();
+      return;
+    case MediaCommand::Quit:
+      quit();
+      return;
+    default:
+      break;
+  }
+  if (auto script = mediaRequestScript(request)) {
+    WebHost* host = &app_.host;
+    host->post([host, script = std::move(*script)] { host->eval(script); });
+  }
+}
+
+}  // namespace ostrel
