@@ -23,6 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+. "$(dirname "$0")/player-window.sh"
 shot() { [ -n "$SHOTS" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/$1" 2>/dev/null || true; }
 
 export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
@@ -144,17 +145,10 @@ echo "closed from its own button, reopened from the page"
 
 # No tray host: closing the main window (the page's close button) quits.
 click_in "Ostrel Media Player" 1357 15
-status=""
-for _ in $(seq 1 60); do
-  if ! kill -0 "$PID" 2>/dev/null; then
-    wait "$PID" && status=0 || status=$?
-    break
-  fi
-  sleep 0.5
-done
-[ -n "$status" ] || fail "closing the window did not end the program (close-to-tray without a tray?)"
+wait_for_exit "$PID"
+[ -n "$STATUS" ] || fail "closing the window did not end the program (close-to-tray without a tray?)"
 PID=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'ostrel-*' | wc -l)
 [ "$left" -eq 0 ] || fail "left in TMPDIR: $(ls "$TMPDIR")"
 echo "PASS"

@@ -62,17 +62,10 @@ echo "page: $drawn"
 
 # 3. SIGTERM: the library is saved, the loop ends, the process exits 0.
 kill -TERM "$PID"
-status=""
-for _ in $(seq 1 60); do
-  if ! kill -0 "$PID" 2>/dev/null; then
-    wait "$PID" && status=0 || status=$?
-    break
-  fi
-  sleep 0.5
-done
-[ -n "$status" ] || fail "ostrel still running 30 s after SIGTERM"
+wait_for_exit "$PID"
+[ -n "$STATUS" ] || fail "ostrel still running 30 s after SIGTERM"
 PID=""
-[ "$status" -eq 0 ] || { cat "$WORK/out.log" >&2; fail "exit status $status"; }
+[ "$STATUS" -eq 0 ] || { cat "$WORK/out.log" >&2; fail "exit status $STATUS"; }
 
 LIB="$HOME/OstrelMediaPlayer/library.json"
 [ -s "$LIB" ] || fail "library.json was not saved"

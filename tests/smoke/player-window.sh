@@ -20,3 +20,17 @@ wait_for_window() {
   done
   fail "no window titled 'Ostrel Media Player' within 60 s"
 }
+
+# wait_for_exit PID: waits up to 30 s for the player to end and sets STATUS
+# to its exit status; STATUS stays empty when it is still running.
+wait_for_exit() {
+  local pid=$1
+  STATUS=""
+  for _ in $(seq 1 60); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" && STATUS=0 || STATUS=$?
+      return 0
+    fi
+    sleep 0.5
+  done
+}

@@ -67,6 +67,14 @@ test('every progress update pushes the mini state; nothing is pushed with nothin
 
 // The last state reported to the desktop's media controls.
 const reported = async (page) => JSON.parse((await calls(page, 'pushPlayerState')).at(-1)[1]);
+// Seeks from the desktop, all in one go (the stand-in media cannot really
+// seek, so the next progress event moves the position back): the page's
+// position and the reported one after each command.
+const seeksFromDesktop = (page, commands) => page.evaluate((commands) => commands.map(([c, v]) => {
+  window.onMediaControl(c, v);
+  const last = window.__calls.filter((x) => x[0] === 'pushPlayerState').at(-1);
+  return [S.currentTime, JSON.parse(last[1]).position];
+}), commands);
 
 test('the desktop controls hear what plays, and their commands act like the page controls', async () => {
   const { page, errors } = await openPage(browser, { media: three(), bound: HOST });
@@ -98,11 +106,13 @@ test('the desktop controls hear what plays, and their commands act like the page
   assert.equal((await reported(page)).status, 'Playing');
   await act('next');
   assert.equal((await reported(page)).id, 2);
-  await waitPlaying(page);  // a seek before the entry has loaded is lost
-  await act('setPosition', 4);
-  assert.ok(Math.abs((await reported(page)).position - 4) < 0.5);
-  await act('seekBy', -10);
-  assert.ok((await reported(page)).position < 0.5);
+  // The next entry plays.
+  await page.waitForFunction(() => {
+    const a = document.getElementById('audio-el');
+    return a.src.includes('track-2') && !a.paused && a.currentTime > 0.2;
+  }, null, { timeout: 15000 });
+  assert.deepEqual(await seeksFromDesktop(page, [['setPosition', 4], ['seekBy', 1.5], ['seekBy', -10]]),
+    [[4, 4], [5.5, 5.5], [0, 0]]);
   await act('loop', 'Track');
   assert.equal(await page.evaluate(() => S.settings.repeatMode), 'one');
   assert.equal((await reported(page)).loop, 'Track');
