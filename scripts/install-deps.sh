@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian and npm package the build, tests and benchmarks need.
+# Installs every Debian and npm package the build and the tests need; with
+# --bench also what only the benchmarks use (nginx and wrk as peers).
 # Idempotent: packages already present are skipped, so a second run is quick.
+# Another apt or dpkg that holds the lock (an unattended upgrade, a second
+# terminal) is waited for, up to ten minutes, instead of failing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +19,10 @@ APT_PACKAGES=(
   libwebp-dev libtiff-dev libgif-dev libexif-dev libstb-dev gstreamer1.0-gl ccache
   pulseaudio pulseaudio-utils xdotool metacity dbus dbus-x11 desktop-file-utils
   adwaita-icon-theme shared-mime-info libglib2.0-bin
-  ffmpeg sox musepack-tools xvfb xauth x11-utils imagemagick chromium nginx wrk curl
+  ffmpeg sox musepack-tools xvfb xauth x11-utils imagemagick chromium curl
 )
+BENCH_PACKAGES=(nginx wrk gstreamer1.0-tools)
+if [ "${1:-}" = "--bench" ]; then APT_PACKAGES+=("${BENCH_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
@@ -35,10 +40,25 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   missing+=(nodejs npm)
 fi
 
+APT_WAIT=(-o DPkg::Lock::Timeout=600)
+# The package lists have a lock of their own; try again while someone else
+# holds it (or the network hiccups), a few times.
+update_lists() {
+  local try
+  for try in 1 2 3 4 5 6; do
+    $SUDO apt-get "${APT_WAIT[@]}" update -qq && return 0
+    echo "install-deps: apt-get update failed (attempt $try); trying again in 20 s" >&2
+    sleep 20
+  done
+  return 1
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "install-deps: with their dependencies this can be a few hundred packages (see README)"
+  update_lists
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${APT_WAIT[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 fi
 
 # Front-end packages (esbuild bundles the page; playwright-core drives Chromium).

@@ -49,9 +49,9 @@ bool readSmallFile(const std::string& path, std::string& out) {
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   size_t cut = path.find_last_of("/\\");
   if (cut == std::string::npos) return {".", path};
-  std::string folder = path.substr(0, cut);
-  if (folder.empty()) folder = "/";
-  return {folder, path.substr(cut + 1)};
+  std::string element = path.substr(cut + 1);
+  if (cut == 0) return {"/", std::move(element)};
+  return {path.substr(0, cut), std::move(element)};
 }
 
 std::string joinName(const std::string& folder, const std::string& name) {

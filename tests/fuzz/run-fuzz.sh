@@ -7,7 +7,8 @@
 # 10 s fails the run (the reproducer is kept in the build folder).
 #
 # Usage: tests/fuzz/run-fuzz.sh [build-folder] [seconds-per-target] [target...]
-#   `make test` runs it briefly; run it by hand with more seconds.
+#   `make test` runs it briefly (3 s each); `make fuzz` for long runs
+#   (FUZZ_SECONDS=300 each by default).
 # Exits 77 (skipped) when clang-14 is not installed.
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/../.." && pwd)

@@ -38,7 +38,9 @@ TEST(BindingArgs, IntegerParameter) {
     auto got = decodeArgs<int64_t>(c.args, error);
     EXPECT_EQ(got.has_value(), c.ok) << c.args;
     EXPECT_EQ(error.empty(), c.ok) << c.args;
-    if (got) EXPECT_EQ(std::get<0>(*got), c.value) << c.args;
+    if (got) {
+      EXPECT_EQ(std::get<0>(*got), c.value) << c.args;
+    }
   }
 }
 

@@ -16,8 +16,9 @@ TEST(Resources, TheTwoPagesAndTheIconAreEmbedded) {
   ASSERT_TRUE(page);
   EXPECT_NE(page->find("<html"), std::string_view::npos);
   std::string onDisk;
-  if (readWholeFile(std::string(OSTREL_SOURCE_DIR) + "/ui/index.html", onDisk))
+  if (readWholeFile(std::string(OSTREL_SOURCE_DIR) + "/ui/index.html", onDisk)) {
     EXPECT_EQ(*page, onDisk);  // the build embeds the page as built
+  }
   EXPECT_TRUE(embeddedFile("ui/mini.html"));
   EXPECT_TRUE(embeddedFile("ui/icon/ostrel.ico"));
   EXPECT_FALSE(embeddedFile("ui/other.html"));
@@ -31,10 +32,12 @@ TEST(TempFile, NamedByThePatternAndHoldingTheBytes) {
   EXPECT_EQ(name.substr(name.size() - 5), ".html");
   EXPECT_GT(name.size(), std::string("ostrel-ui-.html").size());
   std::string bytes;
-  ASSERT_TRUE(readWholeFile(path, bytes));
+  EXPECT_TRUE(readWholeFile(path, bytes));
   EXPECT_EQ(bytes, "<p>hi</p>");
-  EXPECT_NE(writeTempFile("ostrel-ui-*.html", ""), path);  // unique each time
+  const std::string second = writeTempFile("ostrel-ui-*.html", "");
+  EXPECT_NE(second, path);  // unique each time
   unlink(path.c_str());
+  if (!second.empty()) unlink(second.c_str());
 }
 
 TEST(TempFile, UnwritableFolderGivesEmptyText) {

@@ -66,7 +66,9 @@ TEST(LibraryLoad, BrokenFilesLoadAndLoseNothingOnDisk) {
     ASSERT_EQ(lib->Save(), "");
     auto aside = filesStartingWith(dir.path, "library.json.bad-");
     ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
-    if (c.keptAside) EXPECT_EQ(readText(dir.file(aside[0])), c.text);
+    if (c.keptAside) {
+      EXPECT_EQ(readText(dir.file(aside[0])), c.text);
+    }
     // The new file is whole and loads cleanly.
     auto again = Library::NewLibrary(path);
     EXPECT_EQ(again->Media.size(), c.media);

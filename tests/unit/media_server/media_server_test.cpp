@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
+
 #include "server_fixture.h"
+#include "tests/unit/support/param_name.h"
 
 namespace ostrel::test {
 namespace {
@@ -146,6 +149,8 @@ struct RangeCase {
   std::size_t first, last;   // body bytes for 200/206
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << "Range: " << c.range; }
+
 class Ranges : public MediaServerTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(Ranges, AnsweredOverHttp) {
@@ -184,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"bytes=-3-7", 416, "bytes */1000", 0, 0},
         RangeCase{"bytes=7--3", 416, "bytes */1000", 0, 0},
         RangeCase{"bytes=%%%\x01garbage", 206, "bytes 0-999/1000", 0, 999},
-        RangeCase{"bytes=999-999", 206, "bytes 999-999/1000", 999, 999}));
+        RangeCase{"bytes=999-999", 206, "bytes 999-999/1000", 999, 999}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) {
+      return caseName(info.index, info.param.range);
+    });
 
 TEST_F(Route, EmptyFileHasNoSatisfiableRange) {
   std::string path = writeFile("empty.wav", 0);

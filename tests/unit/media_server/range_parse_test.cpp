@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
+
+#include "tests/unit/support/param_name.h"
 
 namespace ostrel {
 namespace {
@@ -18,6 +21,11 @@ struct RangeCase {
   std::int64_t first;
   std::int64_t last;
 };
+
+// How a failing case is shown.
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << '"' << c.header << "\" against " << c.size << " bytes";
+}
 
 class RangeParse : public ::testing::TestWithParam<RangeCase> {};
 
@@ -72,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Empty file: any range is unsatisfiable.
         RangeCase{"bytes=0-", 0, Kind::Unsatisfiable, 0, 0},
         RangeCase{"bytes=-5", 0, Kind::Unsatisfiable, 0, 0},
-        RangeCase{"bytes=", 0, Kind::Unsatisfiable, 0, 0}));
+        RangeCase{"bytes=", 0, Kind::Unsatisfiable, 0, 0}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) {
+      return caseName(info.index, info.param.header) + "_of_" + std::to_string(info.param.size);
+    });
 
 TEST(LenientInt, ReadsSignedDecimalOrZeroAndClamps) {
   struct { const char* text; std::int64_t value; } cases[] = {

@@ -114,7 +114,9 @@ TEST(Settings, ReadingRules) {
     ASSERT_EQ(SaveSettings(GetSettings()), "");
     auto aside = filesStartingWith(dir.path, "settings.json.bad-");
     ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
-    if (c.keptAside) EXPECT_EQ(readText(dir.file(aside[0])), c.text);
+    if (c.keptAside) {
+      EXPECT_EQ(readText(dir.file(aside[0])), c.text);
+    }
     c.check(LoadSettings(path));  // what was taken survives the round trip
   }
 }
