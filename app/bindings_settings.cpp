@@ -2,6 +2,7 @@
 
 #include "app/binding_args.h"
 #include "app/bindings.h"
+#include "app/window_memory.h"
 
 namespace ostrel {
 namespace {
@@ -19,8 +20,12 @@ std::string compactJson(const std::string& json) {
 void bindSettings(AppContext& app) {
   bindJson<>(app.host, "getSettings", [] { return compactJson(encodeSettings(GetSettings())); });
   bindJson<Settings>(app.host, "saveSettings", [](const Settings& decoded) {
-    Settings copy = decoded;
-    SaveSettings(copy);  // the page is told "ok" even when the write failed
+    // The page is told "ok" even when the write failed.
+    UpdateSettings([&decoded](Settings& s) {
+      Settings copy = decoded;
+      keepWindowFields(s, copy);
+      s = std::move(copy);
+    });
     return okResult();
   });
 }

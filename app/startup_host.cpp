@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "app/temp_file.h"
 #include "app/thumbnail_sweep.h"
+#include "app/window_memory.h"
 #include "backend/media/thumbnail_cache.h"
 #include "platform/shell_thumbnail.h"
 
@@ -106,6 +107,7 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
   app->tasks.run([lib = &app->library] { sweepThumbnails(*lib); });
   app->window.makeFrameless();
+  restoreWindowAndRemember(app->window, app->tasks);
   installWindowHandlers(*app);
 
   std::string_view icon = embeddedFile("ui/icon/ostrel.ico").value_or("");

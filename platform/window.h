@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/placement/window_placement.h"
+
 namespace ostrel {
 
 // The eight places a resize can start from.
@@ -77,6 +79,18 @@ class MainWindow {
   virtual void showAndFocus() = 0;
   // Closes the window for good; the host's loop ends.
   virtual void close() = 0;
+
+  // Sizes and places the window before it is first shown (placeWindow):
+  // the saved geometry when it still fits a monitor, else centred on the
+  // primary monitor and never larger than its work area; maximised when
+  // the saved geometry says so.
+  virtual void restoreGeometry(const std::optional<WindowGeometry>& saved) = 0;
+
+  // Called once the user has stopped moving or resizing the window for a
+  // moment, when it is maximised or restored, and when it is hidden or
+  // closed with a change not yet reported: its normal (not maximised)
+  // rectangle and the maximised mark. Video fullscreen is never reported.
+  virtual void setGeometryHandler(std::function<void(const WindowGeometry&)> handler) = 0;
 
   // A close asked from outside the page (window manager, taskbar). The
   // handler returns true when it dealt with it (e.g. hid the window); false

@@ -171,8 +171,10 @@ Settings GetSettings() {
   return DefaultSettings();
 }
 
-std::string SaveSettings(const Settings& s) {
-  std::unique_lock lock(settingsMu);
+namespace {
+
+// Stores `s` as current and writes it; the caller holds the write lock.
+std::string storeLocked(const Settings& s) {
   currentSettings = s;
   std::string path = currentPath();
   if (!setAsidePending.empty()) {
@@ -183,6 +185,20 @@ std::string SaveSettings(const Settings& s) {
     setAsidePending.clear();
   }
   return writeFileAtomic(path, encodeSettings(s));
+}
+
+}  // namespace
+
+std::string SaveSettings(const Settings& s) {
+  std::unique_lock lock(settingsMu);
+  return storeLocked(s);
+}
+
+std::string UpdateSettings(const std::function<void(Settings&)>& change) {
+  std::unique_lock lock(settingsMu);
+  Settings s = currentSettings ? *currentSettings : DefaultSettings();
+  change(s);
+  return storeLocked(s);
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 // Guarded by one reader-writer lock; safe to call from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ Settings DefaultSettings();
 Settings LoadSettings(const std::string& path = {});
 Settings GetSettings();
 std::string SaveSettings(const Settings& s);  // empty on success
+// Changes the current record and saves it as one step, so that two writers
+// of different fields (the page, the window's geometry) never undo each
+// other's change. `change` runs under the settings lock: keep it short and
+// call no settings function from it. Empty on success.
+std::string UpdateSettings(const std::function<void(Settings&)>& change);
 std::string settingsPath();
 
 // JSON form of a record (the stored layout), and decoding of an object over

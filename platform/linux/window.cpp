@@ -8,6 +8,7 @@
 
 #include "app/hit_test.h"
 #include "platform/linux/ico_images.h"
+#include "platform/linux/window_geometry.h"
 
 #include "platform/linux/pointer_drag.h"
 
@@ -100,6 +101,12 @@ class GtkMainWindow final : public MainWindow {
   void setSessionEndHandler(std::function<void()> handler) override {
     sessionEnd_ = std::move(handler);
   }
+  void restoreGeometry(const std::optional<WindowGeometry>& saved) override {
+    if (window_) geometry_.setBaseline(gtkhost::applyPlacement(window_, saved));
+  }
+  void setGeometryHandler(std::function<void(const WindowGeometry&)> handler) override {
+    geometry_.setHandler(std::move(handler));
+  }
 
  private:
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -122,10 +129,11 @@ class GtkMainWindow final : public MainWindow {
   bool videoFullscreen_ = false;
   bool wasMaximized_ = false;
   GdkRectangle saved_{};
+  gtkhost::GeometryWatch geometry_;
 };
 
-GtkMainWindow::GtkMainWindow(WebHost& host) : host_(host) {
-  window_ = GTK_WINDOW(host.nativeHandle());
+GtkMainWindow::GtkMainWindow(WebHost& host)
+    : host_(host), window_(GTK_WINDOW(host.nativeHandle())), geometry_(window_) {
   if (!window_) return;
   view_ = gtk_bin_get_child(GTK_BIN(window_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
@@ -235,6 +243,8 @@ gboolean GtkMainWindow::onMotion(GtkWidget* widget, GdkEventMotion* e, gpointer 
 
 void GtkMainWindow::setVideoFullscreen(bool on) {
   if (!window_ || on == videoFullscreen_) return;
+  // The cover over the work area is not the user's choice of geometry.
+  geometry_.setSuspended(on);
   if (on) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);

@@ -149,6 +149,13 @@ void StdioWindow::setSessionEndHandler(std::function<void()> handler) {
   sessionEnd_ = std::move(handler);
 }
 
+void StdioWindow::restoreGeometry(const std::optional<WindowGeometry>& saved) {
+  const WindowGeometry g = placeWindow(saved, {}, 0);
+  write("\"place\",\"x\":" + std::to_string(g.rect.x) + ",\"y\":" + std::to_string(g.rect.y) +
+        ",\"width\":" + std::to_string(g.rect.width) + ",\"height\":" +
+        std::to_string(g.rect.height) + ",\"maximized\":" + (g.maximized ? "true" : "false"));
+}
+
 // ---- dialogs ----
 
 std::string StdioDialogs::chooseDirectory(const std::string& title) {

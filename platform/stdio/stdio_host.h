@@ -75,6 +75,10 @@ class StdioWindow : public MainWindow {
   void close() override;
   void setCloseRequestHandler(std::function<bool()> handler) override;
   void setSessionEndHandler(std::function<void()> handler) override;
+  // There are no monitors here: the line tells the geometry the window
+  // would open with (the saved one, else the preferred size).
+  void restoreGeometry(const std::optional<WindowGeometry>& saved) override;
+  void setGeometryHandler(std::function<void(const WindowGeometry&)>) override {}
 
   // Ends the loop on close(); set by the entry file.
   std::function<void()> onClosed;

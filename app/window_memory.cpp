@@ -1,0 +1,33 @@
+#include "app/window_memory.h"
+
+namespace ostrel {
+
+std::optional<WindowGeometry> savedWindowGeometry(const Settings& s) {
+  if (s.WindowWidth <= 0 || s.WindowHeight <= 0) return std::nullopt;
+  return WindowGeometry{{s.WindowX, s.WindowY, s.WindowWidth, s.WindowHeight}, s.IsMaximized};
+}
+
+void storeWindowGeometry(const WindowGeometry& g, Settings& s) {
+  s.WindowX = g.rect.x;
+  s.WindowY = g.rect.y;
+  s.WindowWidth = g.rect.width;
+  s.WindowHeight = g.rect.height;
+  s.IsMaximized = g.maximized;
+}
+
+void restoreWindowAndRemember(MainWindow& window, Tasks& tasks) {
+  window.restoreGeometry(savedWindowGeometry(GetSettings()));
+  window.setGeometryHandler([&tasks](const WindowGeometry& g) {
+    tasks.run([g] { UpdateSettings([&g](Settings& s) { storeWindowGeometry(g, s); }); });
+  });
+}
+
+void keepWindowFields(const Settings& current, Settings& incoming) {
+  incoming.WindowX = current.WindowX;
+  incoming.WindowY = current.WindowY;
+  incoming.WindowWidth = current.WindowWidth;
+  incoming.WindowHeight = current.WindowHeight;
+  incoming.IsMaximized = current.IsMaximized;
+}
+
+}  // namespace ostrel
