@@ -3,7 +3,16 @@
 namespace ostrel {
 
 std::optional<WindowGeometry> savedWindowGeometry(const Settings& s) {
-  if (s.WindowWidth <= 0 || s.WindowHeight <= 0) return std::nullopt;
+  // The default record holds a size at 0,0 that no window ever had: a
+  // first start (or a file the page wrote before the window ever moved)
+  // opens centred, not in the corner.
+  const Settings d = DefaultSettings();
+  const bool untouched = s.WindowX == d.WindowX && s.WindowY == d.WindowY &&
+                         s.WindowWidth == d.WindowWidth && s.WindowHeight == d.WindowHeight;
+  if (untouched || s.WindowWidth <= 0 || s.WindowHeight <= 0) {
+    if (!s.IsMaximized) return std::nullopt;
+    return WindowGeometry{{}, true};  // placed like a first start, then maximised
+  }
   return WindowGeometry{{s.WindowX, s.WindowY, s.WindowWidth, s.WindowHeight}, s.IsMaximized};
 }
 

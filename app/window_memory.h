@@ -10,7 +10,8 @@
 
 namespace ostrel {
 
-// The geometry the settings remember; none when no size was ever stored.
+// The geometry the settings remember; none when they still hold the
+// default size and place (or no size), i.e. the window was never placed.
 std::optional<WindowGeometry> savedWindowGeometry(const Settings& s);
 void storeWindowGeometry(const WindowGeometry& g, Settings& s);
 
