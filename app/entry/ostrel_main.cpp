@@ -8,6 +8,7 @@
 #include "app/startup_host.h"
 #include "platform/linux/dialogs.h"
 #include "platform/linux/portaudio_output.h"
+#include "platform/linux/startup_marks.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
 #include "platform/floating_window.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   // start that only hands its files over never shows one.
   auto host = ostrel::createWebKitHost(ostrel::WebHostOptions{});
   if (!host) return 0;  // no display or no web engine: nothing to show
+  ostrel::installStartupMarks(*host);
   auto window = ostrel::createGtkMainWindow(*host);
   auto dialogs = ostrel::createGtkDialogs(*host);
   auto shell = ostrel::makeDesktopShell();

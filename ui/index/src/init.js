@@ -10,6 +10,7 @@ import { audioEl, videoEl } from './elements.js';
 import { effectiveVolume } from './playback.js';
 import { drawLayoutButton, wireTopBar } from './topbar.js';
 import { wireWindowStrip } from './window-strip.js';
+import { markWhenPainted } from './startup-mark.js';
 
 let started = null;
 
@@ -20,6 +21,11 @@ export function initStarted() {
 export function init() {
   if (!started) started = run();
   return started;
+}
+
+// The library view's first cards (or rows) are in the page, or there are none.
+function firstScreenDrawn() {
+  return !S.media.length || !!document.querySelector('#content-area .media-card, #content-area .media-row');
 }
 
 async function run() {
@@ -44,6 +50,7 @@ async function run() {
   drawLayoutButton();
   renders.sidebar();
   renders.content();
+  markWhenPainted('first-cards', firstScreenDrawn);
   renders.bar();
   renders.queue();
   wireTopBar();

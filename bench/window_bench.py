@@ -1,0 +1,343 @@
+#!/usr/bin/env python3
+"""The real window against a bare WebKitGTK page, in one run, on one Xvfb.
+
+Start-up: launch -> first cards painted ("ostrel-mark first-cards" on
+stderr, OSTREL_STARTUP_MARKS=1) for the player and for bench/bare_page,
+which fetches the same library.json, parses it and paints 60 cards.
+Memory: peak resident size (VmHWM) of each program and of its web process,
+read once the cards are painted.
+
+Playback: CPU of the player's web process while one audio track plays in
+the library view, against gst-launch-1.0 playing the same file into a
+synchronised fake sink; then with the window hidden.
+
+Usage: window_bench.py <build-dir> startup [entries...]
+       window_bench.py <build-dir> playback
+Prints medians, ratios and bars; exits 1 when a bar is missed.
+"""
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUNS = int(os.environ.get("RUNS", "3"))
+SCREEN = "1280x720x24"
+
+
+class Xvfb:
+    """One virtual X server for the whole run, on a free display number."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=[w], stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def descendants(pid):
+    """Every process below pid (by /proc/*/stat parent links)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(ppid, []).append(int(entry))
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        for c in children.get(p, []):
+            out.append(c)
+            todo.append(c)
+    return out
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def peak_rss_mib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
+def web_process(pid):
+    for p in descendants(pid):
+        if comm(p).startswith("WebKitWebProces"):
+            return p
+    return None
+
+
+def stop(proc):
+    for p in [proc.pid] + descendants(proc.pid):
+        try:
+            os.kill(p, signal.SIGTERM)
+        except OSError:
+            pass
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def time_to_mark(cmd, env, mark="first-cards", timeout=180):
+    """Seconds from spawn to the mark, peak RSS of the program and of its web process."""
+    t0 = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
+    proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            text=True)
+    deadline = time.monotonic() + timeout
+    try:
+        for line in proc.stderr:
+            parts = line.split()
+            if len(parts) >= 3 and parts[0] == "ostrel-mark" and parts[1] == mark:
+                elapsed = (float(parts[2]) - t0) / 1000
+                web = web_process(proc.pid)
+                return elapsed, peak_rss_mib(proc.pid), peak_rss_mib(web) if web else 0.0
+            if time.monotonic() > deadline:
+                break
+        raise RuntimeError(f"no '{mark}' mark from {cmd[0]}")
+    finally:
+        stop(proc)
+
+
+def make_home(build, entries, parent):
+    home = os.path.join(parent, f"home-{entries}")
+    data = os.path.join(home, "OstrelMediaPlayer")
+    os.makedirs(data, exist_ok=True)
+    subprocess.run([os.path.join(build, "bench/library_store_bench"), "generate",
+                    os.path.join(data, "library.json"), str(entries)], check=True)
+    return home
+
+
+def median_of(runs, key):
+    return statistics.median(r[key] for r in runs)
+
+
+class Report:
+    def __init__(self):
+        self.missed = 0
+
+    def ratio(self, name, value, peer, bar, unit):
+        """A same-run ratio; bar None prints it for information only."""
+        r = value / peer if peer else float("inf")
+        verdict = ""
+        if bar is not None:
+            ok = r <= bar
+            self.missed += not ok
+            verdict = f"(bar {bar})  {'ok' if ok else 'MISSED'}"
+        print(f"{name:48s} {value:9.2f} {unit} vs {peer:9.2f} {unit}  ratio {r:5.2f} {verdict}")
+
+    def figure(self, name, value, unit):
+        print(f"{name:48s} {value:9.2f} {unit}")
+
+
+def startup(build, sizes, report):
+    player = os.path.join(build, "app/ostrel")
+    bare = os.path.join(build, "bench/bare_page")
+    results = {}
+    with tempfile.TemporaryDirectory(prefix="ostrel-bench-window-") as work, Xvfb() as x:
+        for n in sizes:
+            home = make_home(build, n, work)
+            library = os.path.join(home, "OstrelMediaPlayer/library.json")
+            # A runtime folder of its own: the player's single-instance lock lives there.
+            runtime = os.path.join(work, f"run-{n}")
+            os.makedirs(runtime, mode=0o700)
+            env = dict(os.environ, HOME=home, DISPLAY=x.display, OSTREL_STARTUP_MARKS="1",
+                       GSETTINGS_BACKEND="memory", XDG_RUNTIME_DIR=runtime)
+            env.pop("WAYLAND_DISPLAY", None)
+            app_runs, bare_runs = [], []
+            for _ in range(RUNS):  # interleaved, so drift hits both alike
+                a = time_to_mark([player], env)
+                b = time_to_mark([bare, library], env)
+                app_runs.append(dict(t=a[0], host=a[1], web=a[2]))
+                bare_runs.append(dict(t=b[0], host=b[1], web=b[2]))
+            results[n] = (app_runs, bare_runs)
+            print(f"--- {n} entries, medians of {RUNS}")
+            for key, label, unit in (("t", "launch -> first cards", "s"),
+                                     ("host", "peak RSS, program", "MiB"),
+                                     ("web", "peak RSS, web process", "MiB")):
+                report.figure(f"player {label}", median_of(app_runs, key), unit)
+                report.figure(f"bare page {label}", median_of(bare_runs, key), unit)
+    small = min(sizes)
+    app_small, bare_small = results[small]
+    report.ratio(f"first cards at {small}: player / bare page", median_of(app_small, "t"),
+                 median_of(bare_small, "t"), 1.3, "s")
+    for n in sizes:
+        if n == small:
+            continue
+        app_runs, bare_runs = results[n]
+        report.ratio(f"first cards at {n} / player at {small}", median_of(app_runs, "t"),
+                     median_of(app_small, "t"), 1.2, "s")
+        report.ratio(f"first cards at {n}: player / bare page", median_of(app_runs, "t"),
+                     median_of(bare_runs, "t"), None, "s")
+    big = max(sizes)
+    app_big, bare_big = results[big]
+    report.ratio(f"host peak RSS at {big} / bare page's", median_of(app_big, "host"),
+                 median_of(bare_big, "host"), 1.5, "MiB")
+    report.ratio(f"web process peak RSS at {big} / bare page's", median_of(app_big, "web"),
+                 median_of(bare_big, "web"), 1.3, "MiB")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        stat = f.read()
+    fields = stat[stat.rindex(")") + 2:].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(pid, seconds):
+    """Share of one core that pid used over the next `seconds`."""
+    a, t = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - a) / (time.monotonic() - t)
+
+
+def tone_library(home, count=40):
+    """A 5-minute MP3 and a library of `count` entries that all play it."""
+    music = os.path.join(home, "music")
+    data = os.path.join(home, "OstrelMediaPlayer")
+    os.makedirs(music, exist_ok=True)
+    os.makedirs(data, exist_ok=True)
+    track = os.path.join(music, "tone.mp3")
+    subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=440:duration=300", "-c:a", "libmp3lame", "-q:a", "4", track],
+                   check=True)
+    media = [dict(id=i, filePath=track, title=f"Tone {i}", artist="Bench", album="Tones",
+                  genre="Test", year="2024", duration=300, fileSize=os.path.getsize(track),
+                  mediaType="audio", color="#3366cc", dateAdded=f"2026-01-01T10:00:{i:02d}Z",
+                  dateModified="2026-01-01T00:00:00Z", playCount=0, lastPlayed="",
+                  favorite=False) for i in range(1, count + 1)]
+    with open(os.path.join(data, "library.json"), "w") as f:
+        json.dump(dict(media=media, playlists=None, nextId=count + 1, nextPid=1), f, indent=2)
+    return track
+
+
+class Pulse:
+    """A private sound server with a null sink, so that playback has somewhere to go."""
+
+    def __init__(self, runtime):
+        self.env = dict(PULSE_RUNTIME_PATH=os.path.join(runtime, "pulse"),
+                        PULSE_STATE_PATH=os.path.join(runtime, "pulse-state"),
+                        XDG_RUNTIME_DIR=runtime)
+
+    def __enter__(self):
+        env = dict(os.environ, **self.env)
+        subprocess.run(["pulseaudio", "--daemonize=yes", "-n", "--exit-idle-time=-1",
+                        "--load=module-native-protocol-unix",
+                        "--load=module-null-sink sink_name=bench", "--load=module-always-sink"],
+                       env=env, check=True, stderr=subprocess.DEVNULL)
+        return self
+
+    def playing(self):
+        out = subprocess.run(["pactl", "list", "short", "sink-inputs"], env=dict(os.environ, **self.env),
+                             capture_output=True, text=True).stdout
+        return bool(out.strip())
+
+    def __exit__(self, *exc):
+        subprocess.run(["pulseaudio", "--kill"], env=dict(os.environ, **self.env),
+                       stderr=subprocess.DEVNULL)
+
+
+def playback(build, report, seconds=20):
+    player = os.path.join(build, "app/ostrel")
+    with tempfile.TemporaryDirectory(prefix="ostrel-bench-play-") as work, Xvfb() as x:
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "run")
+        os.makedirs(runtime, mode=0o700)
+        track = tone_library(home)
+        with Pulse(runtime) as pulse:
+            env = dict(os.environ, HOME=home, DISPLAY=x.display, OSTREL_STARTUP_MARKS="1",
+                       GSETTINGS_BACKEND="memory", **pulse.env)
+            env.pop("WAYLAND_DISPLAY", None)
+            gst = subprocess.Popen(["gst-launch-1.0", "-q", "playbin", "uri=file://" + track,
+                                    "audio-sink=fakesink sync=true"], env=env,
+                                   stdout=subprocess.DEVNULL)
+            time.sleep(3)
+            peer = cpu_share(gst.pid, seconds)
+            gst.terminate()
+            gst.wait()
+            proc = subprocess.Popen([player], env=env, stderr=subprocess.PIPE,
+                                    stdout=subprocess.DEVNULL, text=True)
+            try:
+                for line in proc.stderr:
+                    if line.startswith("ostrel-mark first-cards"):
+                        break
+                web = web_process(proc.pid)
+                # The first card of the library view (the window fills the 1280 x 720 screen).
+                xdo = dict(env)
+                subprocess.run(["xdotool", "mousemove", "350", "300", "click", "1"], env=xdo,
+                               check=True)
+                time.sleep(2)
+                subprocess.run(["xdotool", "mousemove", "1270", "10"], env=xdo, check=True)
+                for _ in range(30):
+                    if pulse.playing():
+                        break
+                    time.sleep(0.5)
+                else:
+                    raise RuntimeError("the player did not start playing")
+                time.sleep(3)
+                visible = cpu_share(web, seconds)
+                win = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name",
+                                      "^Ostrel Media Player$"], env=xdo, capture_output=True,
+                                     text=True).stdout.split()
+                subprocess.run(["xdotool", "windowunmap", win[0]], env=xdo, check=True)
+                time.sleep(3)
+                hidden = cpu_share(web, seconds)
+                still = pulse.playing()
+            finally:
+                stop(proc)
+    report.figure("gst-launch-1.0 playbin, fakesink sync=true", 100 * peer, "% core")
+    report.figure("player web process, library view, playing", 100 * visible, "% core")
+    report.figure("player web process, window hidden, playing", 100 * hidden, "% core")
+    report.ratio("web process while playing / gst-launch", 100 * visible, 100 * peer, 3, "%")
+    report.ratio("web process while playing / 5 % of a core", 100 * visible, 5, 1, "%")
+    report.ratio("hidden window / 5 % of a core", 100 * hidden, 5, 1, "%")
+    if not still:
+        report.missed += 1
+        print("playback stopped when the window was hidden  MISSED")
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    what = sys.argv[2] if len(sys.argv) > 2 else "startup"
+    report = Report()
+    if what == "startup":
+        sizes = [int(s) for s in sys.argv[3:]] or [200, 10000, 100000]
+        startup(build, sizes, report)
+    elif what == "playback":
+        playback(build, report)
+    else:
+        sys.exit(f"unknown measurement: {what}")
+    sys.exit(1 if report.missed else 0)
+
+
+if __name__ == "__main__":
+    main()
