@@ -130,17 +130,30 @@ export function renderIfPending() {
   if (pendingRender) renderNowPlaying();
 }
 
-export function updateProgress() {
+function setText(id, text) {
+  const el = document.getElementById(id);
+  if (el && el.textContent !== text) el.textContent = text;
+}
+
+// The fill and the handle move only when they would land on another pixel
+// of the track, and the times only when their text changes: the media
+// element reports the position four times a second, and every write would
+// otherwise lay out and repaint the bar.
+function drawProgress() {
   const frac = S.duration > 0 ? Math.min(1, Math.max(0, S.currentTime / S.duration)) : 0;
-  const pct = `${frac * 100}%`;
   const fill = document.getElementById('seek-fill');
-  if (fill) fill.style.width = pct;
+  const width = fill?.parentElement?.clientWidth || 1000;
+  const pct = `${(Math.round(frac * width) / width) * 100}%`;
+  if (fill && fill.style.width !== pct) fill.style.width = pct;
   const handle = document.getElementById('seek-handle');
-  if (handle) handle.style.left = pct;
-  const pos = document.getElementById('np-pos');
-  if (pos) pos.textContent = formatTime(S.currentTime);
-  const len = document.getElementById('np-len');
-  if (len) len.textContent = formatTime(S.duration);
+  if (handle && handle.style.left !== pct) handle.style.left = pct;
+  setText('np-pos', formatTime(S.currentTime));
+  setText('np-len', formatTime(S.duration));
+}
+
+export function updateProgress() {
+  // A hidden or minimised window draws nothing; it catches up when shown.
+  if (!document.hidden) drawProgress();
   later.pushMiniStateNow();
   later.reportPlayerState();
   if (S.fsVizOpen) later.fsVizProgress();

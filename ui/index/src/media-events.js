@@ -93,6 +93,10 @@ function wireVideo(v) {
 export function wireMediaElements() {
   wireAudio(audioEl());
   wireVideo(videoEl());
+  // Progress is not drawn while the window is hidden (see updateProgress).
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) renders.progress();
+  });
 }
 
 // Progress of the host's own player: 0,0 marks its end.
