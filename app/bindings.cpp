@@ -14,6 +14,7 @@ void bindAll(AppContext& app) {
   bindSettings(app);
   bindSystem(app);
   bindPlayer(app);
+  bindAudioVideo(app);
 }
 
 std::string okResult() { return "{\"ok\":true}"; }

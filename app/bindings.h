@@ -22,6 +22,7 @@ void bindPlaylists(AppContext& app);  // getPlaylists ... exportPlaylistM3U
 void bindSettings(AppContext& app);   // getSettings, saveSettings
 void bindSystem(AppContext& app);     // uiReady, hand-offs to the desktop, version
 void bindPlayer(AppContext& app);     // native*: the in-process audio player and its progress hook
+void bindAudioVideo(AppContext& app); // getAudioOutput, saveLyricsFile
 
 // Result maps of the three recurring shapes.
 std::string okResult();                         // {"ok":true}

@@ -78,12 +78,18 @@ bool listFiles(const std::string& folder, std::vector<std::string>& names) {
   return true;
 }
 
-}  // namespace
-
-std::pair<std::string, std::string> FindLyricsFile(const std::string& mediaPath) {
+// Folder and file-name stem of a media path.
+std::pair<std::string, std::string> folderAndStem(const std::string& mediaPath) {
   auto [folder, element] = splitPath(mediaPath);
   std::string stem = element;
   if (size_t dot = element.rfind('.'); dot != std::string::npos) stem = element.substr(0, dot);
+  return {folder, stem};
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> FindLyricsFile(const std::string& mediaPath) {
+  auto [folder, stem] = folderAndStem(mediaPath);
 
   std::string content;
   std::vector<std::string> names;
@@ -105,6 +111,16 @@ std::pair<std::string, std::string> FindLyricsFile(const std::string& mediaPath)
     }
   }
   return {};
+}
+
+std::string LyricsFilePathFor(const std::string& mediaPath) {
+  auto [folder, stem] = folderAndStem(mediaPath);
+  std::vector<std::string> names;
+  const std::string want = lowerText(stem) + ".lrc";
+  if (listFiles(folder, names))
+    for (const auto& n : names)
+      if (lowerText(n) == want) return joinName(folder, n);
+  return joinName(folder, stem + ".lrc");
 }
 
 }  // namespace ostrel

@@ -18,4 +18,9 @@ inline constexpr size_t kMaxLyricsBytes = size_t(4) << 20;
 // Never blocks on special files. Safe on any thread.
 std::pair<std::string, std::string> FindLyricsFile(const std::string& mediaPath);
 
+// Where edited lyrics for `mediaPath` are kept: an existing <stem>.lrc
+// beside it, matched as FindLyricsFile matches (Song.LRC serves song.mp3),
+// else <folder>/<stem>.lrc.
+std::string LyricsFilePathFor(const std::string& mediaPath);
+
 }  // namespace ostrel

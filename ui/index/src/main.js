@@ -10,6 +10,7 @@ import { init } from './init.js';
 import { installMiniClient } from './mini-client.js';
 import { installDesktopControls } from './desktop-controls.js';
 import { exportExtras, wireExtras } from './page-extras.js';
+import { installAvFeatures } from './av-features.js';
 
 Object.assign(renders, {
   sidebar: renderSidebar,
@@ -27,5 +28,6 @@ installDesktopControls(window);
 exportExtras(window);
 wireExtras();
 wireMediaElements();
+installAvFeatures(window);
 wireSidebar();
 setTimeout(init, 100);

@@ -7,6 +7,9 @@ import { later } from './seams.js';
 import { shuffleInPlace } from './library-order.js';
 import { mediaVersion } from './media-version.js';
 import { refreshEntryMarks } from './entry-marks.js';
+import { reportPlayOnceLoaded, takePendingReport } from './play-report.js';
+import { noteLyricsRead } from './lyrics-file.js';
+import { removeAddedTracks, loadSubtitlesBeside } from './subtitles.js';
 import {
   audioEl, videoEl, isVideo, activeEl, releaseSource, playQuietly,
   openVideoOverlay, closeVideoOverlay,
@@ -40,7 +43,7 @@ export async function playMedia(id, contextIds) {
   await loadAndPlay();
   renders.bar();
   renders.queue();
-  applyRecordPlay(id);
+  reportPlayOnceLoaded(id);
 }
 
 // Each load takes a ticket; an older load that is still waiting for its URL
@@ -51,8 +54,11 @@ export async function loadAndPlay() {
   const m = currentMedia();
   if (!m) return;
   const ticket = ++loadTicket;
+  takePendingReport(); // a load nobody asked to count counts nothing
   releaseSource(videoEl());
   releaseSource(audioEl());
+  removeAddedTracks();
+  S.duration = 0;
   if (isVideo(m)) {
     const url = await goJson('getFileUrl', m.filePath);
     if (ticket !== loadTicket) return;
@@ -63,6 +69,7 @@ export async function loadAndPlay() {
     playQuietly(v, false);
     S.isPlaying = true;
     renders.bar();
+    loadSubtitlesBeside(m);
     return;
   }
   later.exitVideoFullscreenIfActive();
@@ -72,7 +79,8 @@ export async function loadAndPlay() {
   const a = audioEl();
   a.src = url || '';
   a.load();
-  a.volume = effectiveVolume();
+  // With the audio graph built, its gain node carries the volume.
+  a.volume = S.graphReady ? 1 : effectiveVolume();
   a.playbackRate = S.settings?.playbackRate || 1;
   if (S.settings?.visualizerOn || S.eqOpen) wakeAudioGraph();
   playQuietly(a, true);
@@ -102,6 +110,7 @@ async function enrichInBackground(m) {
   }
   if (!Object.prototype.hasOwnProperty.call(S.lyrics, id)) {
     const r = await goJson('findLyrics', m.filePath);
+    noteLyricsRead(id, r);
     if (r && r.found) {
       S.lyrics[id] = r.content;
       if (S.lyricsOpen) later.renderLyricsPanel();
@@ -148,7 +157,7 @@ export function startAt(index, report) {
   loadAndPlay();
   renders.bar();
   renders.queue();
-  if (report) applyRecordPlay(id);
+  if (report) reportPlayOnceLoaded(id);
 }
 
 export function stopAtEnd() {

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The player's sound and picture in its real window, as a user meets them:
+# a private PulseAudio server with a null sink stands in for the speakers and
+# its monitor is recorded. Checks, with screenshots kept in <shots dir>:
+#   1. a generated 5 s tone plays to its end from a click on its card, its
+#      time advancing, and real samples reach the sound server;
+#   2. the lyrics panel follows the .lrc beside it (the active line moves);
+#   3. the immersive view animates;
+#   4. the video that follows shows moving frames with the subtitles of the
+#      .srt beside it, goes fullscreen from the window's maximise button and
+#      comes back with Escape; a second Escape closes it;
+#   5. the saved equaliser acts on the live audio graph: the same tone with
+#      every band at -12 dB reaches the speakers far quieter than flat.
+# Usage (inside an X server, e.g. xvfb-run -a -s "-screen 0 1600x1000x24"):
+#   av_smoke.sh <ostrel> <shots dir>
+set -euo pipefail
+
+EXE=$(readlink -f "$1")
+SHOTS=$(mkdir -p "$2" && cd "$2" && pwd)
+WORK=$(mktemp -d)
+PID=""
+REC=""
+cleanup() {
+  [ -n "$REC" ] && kill "$REC" 2>/dev/null || true
+  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
+  pulseaudio --kill 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+
+export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME PULSE_SERVER
+mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/media"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+  --load="module-null-sink sink_name=speakers" --log-target=file:"$WORK/pulse.log"
+for _ in $(seq 1 40); do pactl info >/dev/null 2>&1 && break; sleep 0.25; done
+pactl set-default-sink speakers
+
+# Media: a 440 Hz tone with synchronised lyrics, and a video whose lower
+# half is plain (so subtitles stand out) with a test card moving above.
+M="$WORK/media"
+ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=5" -ac 2 "$M/tone.wav"
+printf '[00:00.00]Line zero\n[00:01.00]Line one\n[00:02.00]Line two\n[00:03.00]Line three\n[00:04.00]Line four\n' > "$M/tone.lrc"
+ff -f lavfi -i "color=c=0x182040:s=640x360:r=25:d=5" -f lavfi -i "testsrc=s=120x120:r=25:d=5" \
+  -f lavfi -i "sine=frequency=330:duration=5" \
+  -filter_complex "[0][1]overlay=x='20+t*90':y=20" -c:v libvpx -b:v 500k -c:a libvorbis -shortest "$M/clip.webm"
+printf '1\r\n00:00:00,300 --> 00:00:04,600\r\nSUBTITLES BESIDE THE VIDEO\r\n' > "$M/clip.srt"
+
+entry() { # id path title type duration added
+  printf '{"id":%s,"filePath":"%s","title":"%s","artist":"Generated","album":"Unknown Album","genre":"","year":"","duration":%s,"durationStr":"","bitrate":"","codec":"","width":0,"height":0,"sampleRate":"","channels":0,"fileSize":0,"mediaType":"%s","thumbnail":"","color":"#3366cc","dateAdded":"%s","dateModified":"%s","playCount":0,"lastPlayed":"","favorite":false}' \
+    "$1" "$2" "$3" "$5" "$4" "$6" "$6"
+}
+cat > "$HOME/OstrelMediaPlayer/library.json" <<JSON
+{"media":[$(entry 1 "$M/tone.wav" "Tone" audio 5 2026-01-02T00:00:00Z),$(entry 2 "$M/clip.webm" "Clip" video 5 2026-01-01T00:00:00Z)],"playlists":null,"nextId":3,"nextPid":1}
+JSON
+settings() { # eqPreset eqBands
+  printf '{"theme":"ostrel","language":"en","volume":0.8,"isMuted":false,"windowWidth":1380,"windowHeight":920,"eqPreset":"%s","eqBands":%s,"shuffleOn":false,"repeatMode":"none","visualizerMode":0,"layout":"grid","sortField":"dateAdded","sortDir":"desc","visualizerOn":true}' "$1" "$2" \
+    > "$HOME/OstrelMediaPlayer/settings.json"
+}
+
+# Window geometry and page coordinates (the page is laid out for 1380x920:
+# first card, bar art, lyrics and equaliser buttons, the strip's maximise).
+GEOM=""; WX=0; WY=0
+window_geometry() {
+  local info
+  info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
+  grep -q "Map State: IsViewable" <<<"$info" || return 1
+  WX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  WY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  GEOM="$(awk '/Width:/ {print $NF}' <<<"$info")x$(awk '/Height:/ {print $NF}' <<<"$info")+$WX+$WY"
+}
+start_app() {
+  "$EXE" >"$WORK/out.log" 2>&1 &
+  PID=$!
+  for _ in $(seq 1 120); do
+    kill -0 "$PID" 2>/dev/null || fail "ostrel ended at start"
+    window_geometry && break
+    sleep 0.5
+  done
+  [ -n "$GEOM" ] || fail "no window"
+  sleep 6  # the page's first paint on a busy machine
+}
+stop_app() {
+  kill -TERM "$PID"
+  for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
+  wait "$PID" 2>/dev/null || true
+  PID=""
+}
+click() { xdotool mousemove --sync $((WX + $1)) $((WY + $2)) click 1; sleep 0.3; }
+shot() { import -window root -crop "$GEOM" +repage "$SHOTS/$1.png"; }
+# Share of pixels that differ between two shots within a region WxH+X+Y.
+differs() {
+  local d
+  d=$(compare -metric AE -fuzz 8% <(convert "$SHOTS/$1.png" -crop "$3" +repage png:-) \
+      <(convert "$SHOTS/$2.png" -crop "$3" +repage png:-) null: 2>&1 || true)
+  [ "${d%%.*}" -gt "${4:-20}" ] 2>/dev/null
+}
+record() { parec -d speakers.monitor --format=s16le --rate=44100 --channels=2 >"$WORK/$1.raw" & REC=$!; }
+stop_record() { kill "$REC" 2>/dev/null || true; wait "$REC" 2>/dev/null || true; REC=""; }
+rms() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+
+# --- 1-4: flat equaliser, visualiser on (so the audio graph carries the tone)
+settings flat '[0,0,0,0,0,0,0,0,0,0]'
+start_app
+echo "window: $GEOM"
+shot av-start
+record flat
+click 364 300                  # the tone's card
+sleep 1.2; shot tone-early
+click 1137 846                 # lyrics
+sleep 1.3; shot tone-lyrics-a
+sleep 1.0; shot tone-lyrics-b
+stop_record
+differs tone-early tone-lyrics-b 440x40+440+830 || fail "the tone's time did not advance"
+differs tone-lyrics-a tone-lyrics-b 300x500+1040+150 || fail "the lyrics panel did not follow the song"
+click 59 846                   # the bar's art opens the immersive view
+sleep 0.4; shot immersive-a
+sleep 0.4; shot immersive-b
+differs immersive-a immersive-b 740x140+320+560 200 || fail "the immersive view does not animate"
+xdotool key Escape
+flat=$(rms flat)
+awk -v r="$flat" 'BEGIN { exit !(r > 0.02) }' || fail "no sound reached the speakers (RMS $flat)"
+echo "tone: RMS $flat at the speakers"
+
+# The tone ends and the queue moves on to the video.
+sleep 2.5; shot video-a
+sleep 0.8; shot video-b
+differs video-a video-b 1380x300+0+100 200 || fail "the video shows no moving frames"
+# Subtitle text: bright pixels in the plain lower part of the picture.
+bright=$(convert "$SHOTS/video-b.png" -crop 1380x260+0+560 +repage -fuzz 15% -fill black +opaque white -fill white -opaque white -format "%[fx:mean*w*h]" info:)
+awk -v n="$bright" 'BEGIN { exit !(n > 300) }' || fail "no subtitles shown ($bright bright pixels)"
+normal="$GEOM"
+click $(( ${normal%%x*} - 69 )) 16   # the strip's maximise button: video fullscreen
+sleep 1.5; window_geometry; shot video-fullscreen
+[ "$GEOM" != "$normal" ] || fail "video fullscreen did not grow the window ($GEOM)"
+xdotool key Escape; sleep 1.5; window_geometry
+[ "$GEOM" = "$normal" ] || fail "Escape did not restore the window ($GEOM, was $normal)"
+xdotool key Escape; sleep 0.8; shot video-closed
+differs video-b video-closed 1380x200+0+720 2000 || fail "the second Escape did not close the video"
+stop_app
+
+# --- 5: every band at -12 dB; the same tone must arrive far quieter.
+settings custom '[-12,-12,-12,-12,-12,-12,-12,-12,-12,-12]'
+start_app
+record cut
+click 364 300
+sleep 2.5
+click 1170 846                 # the equaliser panel shows the saved bands
+sleep 0.8; shot equalizer
+stop_record
+stop_app
+cut=$(rms cut)
+echo "tone with all bands at -12 dB: RMS $cut (flat $flat)"
+awk -v c="$cut" -v f="$flat" 'BEGIN { exit !(c < f * 0.5) }' || fail "the equaliser did not change the sound"
+echo PASS

@@ -1,0 +1,88 @@
+// The Web Audio graph behind the audio element: source → ten filters →
+// analyser → gain → output. Built the first time the equaliser or the
+// visualiser needs it and never torn down: once a media-element source
+// exists the element's sound goes through the graph for good, so closing it
+// would silence playback. Video never passes through it.
+import { S } from './state.js';
+import { audioEl } from './elements.js';
+import { later } from './seams.js';
+import { EQ_FREQUENCIES, bandType, normalizeBands } from './eq-bands.js';
+import { effectiveVolume } from './playback.js';
+
+function wanted() {
+  return !!(S.settings?.visualizerOn || S.eqOpen);
+}
+
+function makeFilters(ctx) {
+  const gains = normalizeBands(S.settings?.eqBands);
+  return EQ_FREQUENCIES.map((freq, i) => {
+    const f = ctx.createBiquadFilter();
+    f.type = bandType(i);
+    f.frequency.value = freq;
+    f.Q.value = 1;
+    f.gain.value = gains[i];
+    return f;
+  });
+}
+
+export function ensureAudioGraph() {
+  if (S.graphReady || !wanted()) return;
+  try {
+    const Ctx = window.AudioContext || window.webkitAudioContext;
+    const ctx = new Ctx();
+    const source = ctx.createMediaElementSource(audioEl());
+    const filters = makeFilters(ctx);
+    let tail = source;
+    for (const f of filters) {
+      tail.connect(f);
+      tail = f;
+    }
+    const analyser = ctx.createAnalyser();
+    analyser.fftSize = 1024;
+    analyser.smoothingTimeConstant = 0.82;
+    const gain = ctx.createGain();
+    gain.gain.value = effectiveVolume();
+    tail.connect(analyser);
+    analyser.connect(gain);
+    gain.connect(ctx.destination);
+    // The element now plays at full level; the gain node carries the volume.
+    audioEl().volume = 1;
+    Object.assign(S, { audioCtx: ctx, sourceNode: source, filters, analyser, gainNode: gain, graphReady: true });
+    if (audioEl().paused) suspendSoon();
+    if (S.settings?.visualizerOn) later.startVisualizer();
+  } catch (err) {
+    console.error('Audio graph init failed:', err);
+  }
+}
+
+export function applyEQ() {
+  if (!S.graphReady || !S.settings) return;
+  const gains = normalizeBands(S.settings.eqBands);
+  const now = S.audioCtx.currentTime;
+  S.filters.forEach((f, i) => f.gain.setTargetAtTime(gains[i], now, 0.01));
+}
+
+export function resumeAudioGraph() {
+  clearTimeout(suspendTimer);
+  if (S.audioCtx && S.audioCtx.state === 'suspended') S.audioCtx.resume().catch(() => {});
+}
+
+// A running context renders silence on the audio thread even while the
+// element is paused; suspending it keeps a paused player idle. The delay
+// lets the filters' tail and a quick pause-resume pass untouched.
+let suspendTimer = 0;
+function suspendSoon() {
+  clearTimeout(suspendTimer);
+  suspendTimer = setTimeout(() => {
+    const a = audioEl();
+    if (S.audioCtx && S.audioCtx.state === 'running' && (a.paused || a.ended)) S.audioCtx.suspend().catch(() => {});
+  }, 1500);
+}
+
+export function wireGraphIdle() {
+  const a = audioEl();
+  a.addEventListener('pause', suspendSoon);
+  a.addEventListener('ended', suspendSoon);
+  a.addEventListener('emptied', suspendSoon);
+  a.addEventListener('play', resumeAudioGraph);
+}

@@ -1,0 +1,123 @@
+// The equaliser panel: preset buttons, Reset, and ten vertical sliders that
+// follow the pointer while it is captured.
+import { S } from './state.js';
+import { svgIcon } from './icons.js';
+import { renders } from './renders.js';
+import { saveSettingsDebounced } from './settings-save.js';
+import { applyEQ, ensureAudioGraph } from './audio-graph.js';
+import {
+  EQ_FREQUENCIES, EQ_PRESETS, bandLabel, gainText, gainFromFraction, fractionFromGain,
+  normalizeBands, presetLabel,
+} from './eq-bands.js';
+
+const OVERLAY_ID = 'eq-modal';
+
+function presetRow() {
+  const current = S.settings.eqPreset;
+  const buttons = Object.keys(EQ_PRESETS).map((key) => `<button class="btn eq-preset${key === current ? ' btn-primary' : ''}" data-preset="${key}">${presetLabel(key)}</button>`);
+  return `<div class="eq-presets">${buttons.join('')}<button class="btn eq-reset">Reset</button></div>`;
+}
+
+function sliderMarkup(gain, i) {
+  const pct = `${fractionFromGain(gain) * 100}%`;
+  return `<div class="eq-band" data-band="${i}"><div class="eq-value">${gainText(gain)}</div>`
+    + `<div class="eq-track"><div class="eq-fill" style="height:${pct}"></div><div class="eq-handle" style="bottom:${pct}"></div></div>`
+    + `<div class="eq-label">${bandLabel(EQ_FREQUENCIES[i])}</div></div>`;
+}
+
+function panelMarkup() {
+  const gains = normalizeBands(S.settings.eqBands);
+  return '<div class="modal eq-panel" role="dialog" aria-label="10-Band Equalizer">'
+    + `<div class="modal-head"><h3>10-Band Equalizer</h3><button class="icon-btn eq-close" title="Close" aria-label="Close">${svgIcon('close', 18)}</button></div>`
+    + `${presetRow()}<div class="eq-sliders">${gains.map(sliderMarkup).join('')}</div>`
+    + '<p class="eq-hint">Drag the sliders to adjust the bands.</p></div>';
+}
+
+function setPreset(key, gains) {
+  S.settings.eqPreset = key;
+  S.settings.eqBands = gains.slice();
+  applyEQ();
+  saveSettingsDebounced();
+  render();
+}
+
+function showBand(band, gain) {
+  const pct = `${fractionFromGain(gain) * 100}%`;
+  band.querySelector('.eq-fill').style.height = pct;
+  band.querySelector('.eq-handle').style.bottom = pct;
+  band.querySelector('.eq-value').textContent = gainText(gain);
+}
+
+// Sets band `i` from the pointer's height on its track.
+function followPointer(band, ev) {
+  const r = band.querySelector('.eq-track').getBoundingClientRect();
+  const gain = gainFromFraction(1 - (ev.clientY - r.top) / r.height);
+  const i = Number(band.dataset.band);
+  const gains = normalizeBands(S.settings.eqBands);
+  gains[i] = gain;
+  S.settings.eqBands = gains;
+  if (S.settings.eqPreset !== 'custom') {
+    S.settings.eqPreset = 'custom';
+    band.closest('.eq-panel').querySelectorAll('.eq-preset.btn-primary').forEach((b) => b.classList.remove('btn-primary'));
+  }
+  showBand(band, gain);
+  applyEQ();
+  saveSettingsDebounced();
+}
+
+function wireSlider(band) {
+  const track = band.querySelector('.eq-track');
+  track.addEventListener('pointerdown', (ev) => {
+    if (ev.button !== 0) return;
+    ev.preventDefault();
+    track.setPointerCapture?.(ev.pointerId);
+    followPointer(band, ev);
+  });
+  track.addEventListener('pointermove', (ev) => {
+    if (ev.buttons & 1 && track.hasPointerCapture?.(ev.pointerId)) followPointer(band, ev);
+  });
+}
+
+function wire(overlay) {
+  overlay.addEventListener('click', (ev) => {
+    if (ev.target === overlay) closeEqModal();
+  });
+  overlay.querySelector('.eq-close').addEventListener('click', closeEqModal);
+  for (const b of overlay.querySelectorAll('.eq-preset')) {
+    b.addEventListener('click', () => setPreset(b.dataset.preset, EQ_PRESETS[b.dataset.preset]));
+  }
+  overlay.querySelector('.eq-reset').addEventListener('click', () => setPreset('flat', EQ_PRESETS.flat));
+  overlay.querySelectorAll('.eq-band').forEach(wireSlider);
+}
+
+function render() {
+  let overlay = document.getElementById(OVERLAY_ID);
+  if (!overlay) {
+    overlay = document.createElement('div');
+    overlay.id = OVERLAY_ID;
+    overlay.className = 'modal-overlay';
+    document.body.appendChild(overlay);
+  }
+  overlay.innerHTML = panelMarkup();
+  wire(overlay);
+}
+
+export function openEqModal() {
+  if (!S.settings) return;
+  S.eqOpen = true;
+  ensureAudioGraph();
+  applyEQ();
+  render();
+}
+
+export function closeEqModal() {
+  document.getElementById(OVERLAY_ID)?.remove();
+  S.eqOpen = false;
+  renders.bar();
+}
+
+// The bar's equaliser button: opens the panel, or closes it when open.
+export function toggleEq(open) {
+  if (open === false || (open === undefined && document.getElementById(OVERLAY_ID))) closeEqModal();
+  else openEqModal();
+}

@@ -1,0 +1,20 @@
+// A thumbnail file that is missing or unreadable shows the placeholder art
+// instead of a broken-image icon.
+import { S } from './state.js';
+import { thumbMarkup } from './cards.js';
+
+function replaceBrokenThumb(img) {
+  const path = img.dataset.path || '';
+  const m = (path && S.media.find((x) => x.filePath === path)) || { filePath: path, mediaType: 'audio' };
+  const size = Math.max(16, Math.min(40, Math.round((img.clientWidth || 48) / 3)));
+  img.insertAdjacentHTML('afterend', thumbMarkup({ ...m, thumbnail: '' }, size));
+  img.remove();
+}
+
+export function wireThumbFallback() {
+  // Image errors do not bubble; a capturing listener sees them all.
+  document.addEventListener('error', (ev) => {
+    const t = ev.target;
+    if (t instanceof HTMLImageElement && t.classList.contains('thumb-img')) replaceBrokenThumb(t);
+  }, true);
+}

@@ -1,0 +1,56 @@
+// The spectrum strip along the bottom of the window: 64 bars from the
+// analyser while the visualiser is on and something plays.
+import { S } from './state.js';
+import { animationLoop } from './anim-loop.js';
+import { prepareCanvas, drawBars, barGradient, themeColor } from './viz-draw.js';
+
+const canvas = () => document.getElementById('viz-canvas');
+
+// Colours are read once per start, the buffer and gradient reused until
+// the height or the bin count changes.
+let colors = null;
+let data = null;
+let gradient = null;
+let gradientHeight = -1;
+
+function frame() {
+  const c = canvas();
+  if (!c || !S.settings?.visualizerOn || !S.isPlaying) {
+    if (c) prepareCanvas(c);
+    S.vizRaf = 0;
+    return false;
+  }
+  const g = prepareCanvas(c);
+  const an = S.analyser;
+  if (!an) return true;
+  if (!data || data.length !== an.frequencyBinCount) {
+    data = new Uint8Array(an.frequencyBinCount);
+    gradient = null;
+  }
+  if (!gradient || gradientHeight !== c.height) {
+    gradient = barGradient(g, colors.primary, colors.primary2);
+    gradientHeight = c.height;
+  }
+  an.getByteFrequencyData(data);
+  drawBars(g, data, { count: 64, scale: 0.9, fill: gradient });
+  return true;
+}
+
+const loop = animationLoop(frame);
+
+export function startVisualizer() {
+  colors = {
+    primary: themeColor('--primary', '#e10a17'),
+    primary2: themeColor('--primary-2', '#ff3b46'),
+  };
+  gradient = null;
+  S.vizRaf = 1;
+  loop.start();
+}
+
+export function stopVisualizer() {
+  loop.stop();
+  S.vizRaf = 0;
+  const c = canvas();
+  if (c) prepareCanvas(c);
+}
