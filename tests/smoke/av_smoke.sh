@@ -45,17 +45,17 @@ M="$WORK/media"
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
 ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=5" -ac 2 "$M/tone.wav"
 printf '[00:00.00]Line zero\n[00:01.00]Line one\n[00:02.00]Line two\n[00:03.00]Line three\n[00:04.00]Line four\n' > "$M/tone.lrc"
-ff -f lavfi -i "color=c=0x182040:s=640x360:r=25:d=5" -f lavfi -i "testsrc=s=120x120:r=25:d=5" \
-  -f lavfi -i "sine=frequency=330:duration=5" \
+ff -f lavfi -i "color=c=0x182040:s=640x360:r=25:d=12" -f lavfi -i "testsrc=s=120x120:r=25:d=12" \
+  -f lavfi -i "sine=frequency=330:duration=12" \
   -filter_complex "[0][1]overlay=x='20+t*90':y=20" -c:v libvpx -b:v 500k -c:a libvorbis -shortest "$M/clip.webm"
-printf '1\r\n00:00:00,300 --> 00:00:04,600\r\nSUBTITLES BESIDE THE VIDEO\r\n' > "$M/clip.srt"
+printf '1\r\n00:00:00,300 --> 00:00:11,000\r\nSUBTITLES BESIDE THE VIDEO\r\n' > "$M/clip.srt"
 
 entry() { # id path title type duration added
   printf '{"id":%s,"filePath":"%s","title":"%s","artist":"Generated","album":"Unknown Album","genre":"","year":"","duration":%s,"durationStr":"","bitrate":"","codec":"","width":0,"height":0,"sampleRate":"","channels":0,"fileSize":0,"mediaType":"%s","thumbnail":"","color":"#3366cc","dateAdded":"%s","dateModified":"%s","playCount":0,"lastPlayed":"","favorite":false}' \
     "$1" "$2" "$3" "$5" "$4" "$6" "$6"
 }
 cat > "$HOME/OstrelMediaPlayer/library.json" <<JSON
-{"media":[$(entry 1 "$M/tone.wav" "Tone" audio 5 2026-01-02T00:00:00Z),$(entry 2 "$M/clip.webm" "Clip" video 5 2026-01-01T00:00:00Z)],"playlists":null,"nextId":3,"nextPid":1}
+{"media":[$(entry 1 "$M/tone.wav" "Tone" audio 5 2026-01-02T00:00:00Z),$(entry 2 "$M/clip.webm" "Clip" video 12 2026-01-01T00:00:00Z)],"playlists":null,"nextId":3,"nextPid":1}
 JSON
 settings() { # eqPreset eqBands
   printf '{"theme":"ostrel","language":"en","volume":0.8,"isMuted":false,"windowWidth":1380,"windowHeight":920,"eqPreset":"%s","eqBands":%s,"shuffleOn":false,"repeatMode":"none","visualizerMode":0,"layout":"grid","sortField":"dateAdded","sortDir":"desc","visualizerOn":true}' "$1" "$2" \
@@ -93,15 +93,28 @@ stop_app() {
 click() { xdotool mousemove --sync $((WX + $1)) $((WY + $2)) click 1; sleep 0.3; }
 shot() { import -window root -crop "$GEOM" +repage "$SHOTS/$1.png"; }
 # Share of pixels that differ between two shots within a region WxH+X+Y.
+# Differs when more than $4 (default 20) pixels changed.
 differs() {
   local d
-  d=$(compare -metric AE -fuzz 8% <(convert "$SHOTS/$1.png" -crop "$3" +repage png:-) \
-      <(convert "$SHOTS/$2.png" -crop "$3" +repage png:-) null: 2>&1 || true)
+  convert "$SHOTS/$1.png" -crop "$3" +repage "$WORK/a.png"
+  convert "$SHOTS/$2.png" -crop "$3" +repage "$WORK/b.png"
+  d=$(compare -metric AE -fuzz 8% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
+  echo "  $1 vs $2 ($3): ${d%% *} pixels differ"
   [ "${d%%.*}" -gt "${4:-20}" ] 2>/dev/null
+}
+# Takes shot $2 until its region $3 differs from shot $1 (at most ~20 s).
+await_change() {
+  for _ in $(seq 1 40); do
+    shot "$2"
+    differs "$1" "$2" "$3" >/dev/null && return 0
+    sleep 0.3
+  done
+  return 1
 }
 record() { parec -d speakers.monitor --format=s16le --rate=44100 --channels=2 >"$WORK/$1.raw" & REC=$!; }
 stop_record() { kill "$REC" 2>/dev/null || true; wait "$REC" 2>/dev/null || true; REC=""; }
-rms() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+# Peak level of a recording, 0..1.
+peak() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
 
 # --- 1-4: flat equaliser, visualiser on (so the audio graph carries the tone)
 settings flat '[0,0,0,0,0,0,0,0,0,0]'
@@ -110,24 +123,33 @@ echo "window: $GEOM"
 shot av-start
 record flat
 click 364 300                  # the tone's card
-sleep 1.2; shot tone-early
+# Started: the bar shows the tone's length.
+await_change av-start tone-early 80x40+880+830 || fail "the tone did not start"
+sleep 0.5; shot tone-early
 click 1137 846                 # lyrics
-sleep 1.3; shot tone-lyrics-a
-sleep 1.0; shot tone-lyrics-b
+sleep 0.8; shot tone-lyrics-a
+click 59 846                   # the bar's art opens the immersive view
+sleep 1.5; shot immersive-a
+sleep 0.4; shot immersive-b
+xdotool key Escape
+sleep 0.8; shot tone-lyrics-b
 stop_record
 differs tone-early tone-lyrics-b 440x40+440+830 || fail "the tone's time did not advance"
 differs tone-lyrics-a tone-lyrics-b 300x500+1040+150 || fail "the lyrics panel did not follow the song"
-click 59 846                   # the bar's art opens the immersive view
-sleep 0.4; shot immersive-a
-sleep 0.4; shot immersive-b
 differs immersive-a immersive-b 740x140+320+560 200 || fail "the immersive view does not animate"
-xdotool key Escape
-flat=$(rms flat)
-awk -v r="$flat" 'BEGIN { exit !(r > 0.02) }' || fail "no sound reached the speakers (RMS $flat)"
-echo "tone: RMS $flat at the speakers"
+flat=$(peak flat)
+awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the speakers (peak $flat)"
+echo "tone: peak $flat at the speakers"
 
-# The tone ends and the queue moves on to the video.
-sleep 2.5; shot video-a
+# The tone ends and the queue moves on to the video: the overlay's black
+# covers the sidebar's place.
+for _ in $(seq 1 30); do
+  shot video-a
+  dark=$(convert "$SHOTS/video-a.png" -crop 100x100+5+300 +repage -format "%[fx:mean]" info:)
+  awk -v d="$dark" 'BEGIN { exit !(d < 0.02) }' && break
+  sleep 0.5
+done
+sleep 1.5; shot video-a
 sleep 0.8; shot video-b
 differs video-a video-b 1380x300+0+100 200 || fail "the video shows no moving frames"
 # Subtitle text: bright pixels in the plain lower part of the picture.
@@ -146,14 +168,16 @@ stop_app
 # --- 5: every band at -12 dB; the same tone must arrive far quieter.
 settings custom '[-12,-12,-12,-12,-12,-12,-12,-12,-12,-12]'
 start_app
+shot cut-start
 record cut
 click 364 300
-sleep 2.5
+await_change cut-start cut-playing 80x40+880+830 || fail "the tone did not start again"
+sleep 2
 click 1170 846                 # the equaliser panel shows the saved bands
 sleep 0.8; shot equalizer
 stop_record
 stop_app
-cut=$(rms cut)
-echo "tone with all bands at -12 dB: RMS $cut (flat $flat)"
+cut=$(peak cut)
+echo "tone with all bands at -12 dB: peak $cut (flat $flat)"
 awk -v c="$cut" -v f="$flat" 'BEGIN { exit !(c < f * 0.5) }' || fail "the equaliser did not change the sound"
 echo PASS

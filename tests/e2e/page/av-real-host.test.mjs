@@ -24,8 +24,8 @@ before(async () => {
   spare = mkdtempSync(path.join(tmpdir(), 'ostrel-av-spare-'));
   ff('-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=44100:duration=4', path.join(media, 'tone.wav'));
   writeFileSync(path.join(media, 'tone.lrc'), LRC);
-  ff('-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25:duration=6', '-f', 'lavfi', '-i', 'sine=frequency=330:duration=6',
-    '-c:v', 'libvpx', '-b:v', '300k', '-c:a', 'libvorbis', '-shortest', path.join(media, 'clip.webm'));
+  ff('-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25:duration=20', '-f', 'lavfi', '-i', 'sine=frequency=330:duration=20',
+    '-c:v', 'libvpx', '-b:v', '200k', '-deadline', 'realtime', '-cpu-used', '8', '-c:a', 'libvorbis', '-shortest', path.join(media, 'clip.webm'));
   writeFileSync(path.join(media, 'clip.srt'), '1\r\n00:00:00,500 --> 00:00:05,000\r\nBeside the video\r\n');
   writeFileSync(path.join(spare, 'second.srt'), '\uFEFF1\n00:00:00,000 --> 00:00:06,000\nLoaded from a file\n');
   writeFileSync(path.join(media, 'broken.mp3'), randomBytes(64 * 1024));

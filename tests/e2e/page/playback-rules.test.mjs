@@ -15,6 +15,9 @@ const state = (page) => page.evaluate(() => ({
   paused: document.getElementById('audio-el').paused,
   audioTime: document.getElementById('audio-el').currentTime,
 }));
+// A play is reported once the file's metadata has loaded.
+const waitReports = (page, n) => page.waitForFunction((n) => window.__calls.filter((c) => c[0] === 'recordPlay').length >= n,
+  n, { timeout: 15000 });
 const waitPlaying = (page) => page.waitForFunction(() => {
   const a = document.getElementById('audio-el');
   return !a.paused && a.currentTime > 0.2;
@@ -41,6 +44,7 @@ test('next and prev at the ends of the queue, by repeat mode', async () => {
     await waitPlaying(page);
     const before = (await calls(page, 'recordPlay')).length;
     await page.evaluate(([action, time]) => { S.currentTime = time; window[action](); }, [action, time]);
+    await waitReports(page, before + plays);
     await page.waitForTimeout(300);
     const s = await state(page);
     assert.equal(s.index, want, label);
@@ -62,6 +66,7 @@ test('the natural end of an entry: next, repeat one, end-of-track sleep', async 
   // Plain end: moves on and reports the new entry once.
   await page.evaluate(() => playMedia(1, [1, 2, 3]));
   await page.waitForFunction(() => S.currentIndex === 1, null, { timeout: 15000 });
+  await waitReports(page, 2);
   assert.deepEqual((await calls(page, 'recordPlay')).map((c) => c[1]), [1, 2]);
   // Repeat one: the same entry starts again, with no new report.
   await page.evaluate(() => { S.settings.repeatMode = 'one'; });
@@ -154,9 +159,10 @@ test('recordPlay once per start; queue jumps and restarts report nothing', async
   const { page } = await openPage(browser, { media: five() });
   const count = async () => (await calls(page, 'recordPlay')).length;
   await page.evaluate(() => playMedia(2, []));
+  await waitReports(page, 1);
   assert.equal(await count(), 1);
   await page.evaluate(() => next());
-  await page.waitForTimeout(100);
+  await waitReports(page, 2);
   assert.equal(await count(), 2);
   await page.evaluate(() => jumpToQueue(0));
   await page.evaluate(() => { S.currentTime = 5; prev(); });

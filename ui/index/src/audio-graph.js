@@ -58,8 +58,14 @@ export function ensureAudioGraph() {
 export function applyEQ() {
   if (!S.graphReady || !S.settings) return;
   const gains = normalizeBands(S.settings.eqBands);
-  const now = S.audioCtx.currentTime;
-  S.filters.forEach((f, i) => f.gain.setTargetAtTime(gains[i], now, 0.01));
+  const ctx = S.audioCtx;
+  // A suspended context runs no automation: set the gains outright.
+  const glide = ctx.state === 'running';
+  S.filters.forEach((f, i) => {
+    f.gain.cancelScheduledValues(0);
+    if (glide) f.gain.setTargetAtTime(gains[i], ctx.currentTime, 0.01);
+    else f.gain.value = gains[i];
+  });
 }
 
 export function resumeAudioGraph() {
