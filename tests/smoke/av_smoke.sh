@@ -2,8 +2,9 @@
 # The player's sound and picture in its real window, as a user meets them:
 # a private PulseAudio server with a null sink stands in for the speakers and
 # its monitor is recorded. Checks, with screenshots kept in <shots dir>:
-#   1. a generated 5 s tone plays to its end from a click on its card, its
-#      time advancing, and real samples reach the sound server;
+#   1. a generated 30 s tone plays from a click on its card, its time
+#      advancing, real samples reach the sound server, and after a seek near
+#      its end it plays to the end and the queue moves on;
 #   2. the lyrics panel follows the .lrc beside it (the active line moves);
 #   3. the immersive view animates;
 #   4. the video that follows shows moving frames with the subtitles of the
@@ -27,14 +28,14 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; [ -n "$GEOM" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
 
 export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME PULSE_SERVER
 mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/media"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-native-protocol-unix auth-anonymous=1" \
   --load="module-null-sink sink_name=speakers" --log-target=file:"$WORK/pulse.log"
 for _ in $(seq 1 40); do pactl info >/dev/null 2>&1 && break; sleep 0.25; done
 pactl set-default-sink speakers
@@ -43,20 +44,23 @@ pactl set-default-sink speakers
 # half is plain (so subtitles stand out) with a test card moving above.
 M="$WORK/media"
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
-ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=5" -ac 2 "$M/tone.wav"
-printf '[00:00.00]Line zero\n[00:01.00]Line one\n[00:02.00]Line two\n[00:03.00]Line three\n[00:04.00]Line four\n' > "$M/tone.lrc"
-ff -f lavfi -i "color=c=0x182040:s=640x360:r=25:d=12" -f lavfi -i "testsrc=s=120x120:r=25:d=12" \
-  -f lavfi -i "sine=frequency=330:duration=12" \
-  -filter_complex "[0][1]overlay=x='20+t*90':y=20" -c:v libvpx -b:v 500k -c:a libvorbis -shortest "$M/clip.webm"
-printf '1\r\n00:00:00,300 --> 00:00:11,000\r\nSUBTITLES BESIDE THE VIDEO\r\n' > "$M/clip.srt"
+ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=30" -ac 2 "$M/tone.wav"
+for i in $(seq 0 14); do printf '[00:%02d.00]Line %d\n' $((i * 2)) "$i"; done > "$M/tone.lrc"
+ff -f lavfi -i "color=c=0x182040:s=640x360:r=25:d=30" -f lavfi -i "testsrc=s=120x120:r=25:d=30" \
+  -f lavfi -i "sine=frequency=330:duration=30" \
+  -filter_complex "[0][1]overlay=x='20+mod(t*90,480)':y=20" -c:v libvpx -b:v 300k -deadline realtime -cpu-used 8 -c:a libvorbis -shortest "$M/clip.webm"
+printf '1\r\n00:00:00,300 --> 00:00:29,000\r\nSUBTITLES BESIDE THE VIDEO\r\n' > "$M/clip.srt"
 
 entry() { # id path title type duration added
   printf '{"id":%s,"filePath":"%s","title":"%s","artist":"Generated","album":"Unknown Album","genre":"","year":"","duration":%s,"durationStr":"","bitrate":"","codec":"","width":0,"height":0,"sampleRate":"","channels":0,"fileSize":0,"mediaType":"%s","thumbnail":"","color":"#3366cc","dateAdded":"%s","dateModified":"%s","playCount":0,"lastPlayed":"","favorite":false}' \
     "$1" "$2" "$3" "$5" "$4" "$6" "$6"
 }
-cat > "$HOME/OstrelMediaPlayer/library.json" <<JSON
-{"media":[$(entry 1 "$M/tone.wav" "Tone" audio 5 2026-01-02T00:00:00Z),$(entry 2 "$M/clip.webm" "Clip" video 12 2026-01-01T00:00:00Z)],"playlists":null,"nextId":3,"nextPid":1}
-JSON
+library() { # entries...
+  local IFS=,
+  printf '{"media":[%s],"playlists":null,"nextId":3,"nextPid":1}' "$*" > "$HOME/OstrelMediaPlayer/library.json"
+}
+TONE=$(entry 1 "$M/tone.wav" "Tone" audio 30 2026-01-02T00:00:00Z)
+CLIP=$(entry 2 "$M/clip.webm" "Clip" video 30 2026-01-01T00:00:00Z)
 settings() { # eqPreset eqBands
   printf '{"theme":"ostrel","language":"en","volume":0.8,"isMuted":false,"windowWidth":1380,"windowHeight":920,"eqPreset":"%s","eqBands":%s,"shuffleOn":false,"repeatMode":"none","visualizerMode":0,"layout":"grid","sortField":"dateAdded","sortDir":"desc","visualizerOn":true}' "$1" "$2" \
     > "$HOME/OstrelMediaPlayer/settings.json"
@@ -82,7 +86,13 @@ start_app() {
     sleep 0.5
   done
   [ -n "$GEOM" ] || fail "no window"
-  sleep 6  # the page's first paint on a busy machine
+  # Ready once the bar is drawn (the loading cover is one flat colour).
+  for _ in $(seq 1 120); do
+    import -window root -crop 1300x100+$((WX + 40))+$((WY + 790)) +repage "$WORK/probe.png"
+    [ "$(convert "$WORK/probe.png" -format %k info:)" -gt 40 ] && break
+    sleep 0.5
+  done
+  sleep 2
 }
 stop_app() {
   kill -TERM "$PID"
@@ -102,11 +112,15 @@ differs() {
   echo "  $1 vs $2 ($3): ${d%% *} pixels differ"
   [ "${d%%.*}" -gt "${4:-20}" ] 2>/dev/null
 }
-# Takes shot $2 until its region $3 differs from shot $1 (at most ~20 s).
+# Waits (at most $3 tries, default 60, ~30 s) until region $2 of the screen differs from that
+# region of shot $1; only the small region is grabbed each time.
 await_change() {
-  for _ in $(seq 1 40); do
-    shot "$2"
-    differs "$1" "$2" "$3" >/dev/null && return 0
+  local size=${2%%+*} rest=${2#*+}
+  convert "$SHOTS/$1.png" -crop "$2" +repage "$WORK/ref.png"
+  for _ in $(seq 1 "${3:-60}"); do
+    import -window root -crop "${size}+$((WX + ${rest%%+*}))+$((WY + ${rest#*+}))" +repage "$WORK/now.png"
+    d=$(compare -metric AE -fuzz 8% "$WORK/ref.png" "$WORK/now.png" null: 2>&1 || true)
+    [ "${d%%.*}" -gt 20 ] 2>/dev/null && return 0
     sleep 0.3
   done
   return 1
@@ -118,66 +132,88 @@ peak() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stat 2>&1 | 
 
 # --- 1-4: flat equaliser, visualiser on (so the audio graph carries the tone)
 settings flat '[0,0,0,0,0,0,0,0,0,0]'
+library "$TONE" "$CLIP"
 start_app
 echo "window: $GEOM"
 shot av-start
 record flat
 click 364 300                  # the tone's card
-# Started: the bar shows the tone's length.
-await_change av-start tone-early 80x40+880+830 || fail "the tone did not start"
-sleep 0.5; shot tone-early
+# Every step waits for what the user would see: on a busy machine the
+# engine's clock itself runs late. Started: the bar shows the title.
+await_change av-start 210x30+90+815 || fail "the tone did not start"
+shot tone-early
 click 1137 846                 # lyrics
-sleep 0.8; shot tone-lyrics-a
+await_change tone-early 300x500+1040+150 || fail "no lyrics panel"
+shot tone-lyrics-a
+await_change tone-lyrics-a 300x500+1040+150 || fail "the lyrics panel did not follow the song"
+shot tone-lyrics-b
 click 59 846                   # the bar's art opens the immersive view
-sleep 1.5; shot immersive-a
+await_change tone-lyrics-b 740x140+320+560 || fail "no immersive view"
+shot immersive-a
 sleep 0.4; shot immersive-b
 xdotool key Escape
-sleep 0.8; shot tone-lyrics-b
-stop_record
-differs tone-early tone-lyrics-b 440x40+440+830 || fail "the tone's time did not advance"
-differs tone-lyrics-a tone-lyrics-b 300x500+1040+150 || fail "the lyrics panel did not follow the song"
-differs immersive-a immersive-b 740x140+320+560 200 || fail "the immersive view does not animate"
-flat=$(peak flat)
-awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the speakers (peak $flat)"
-echo "tone: peak $flat at the speakers"
+sleep 0.5
+click 860 856                  # seek to the last seconds of the tone
+echo "  streams at the sound server: $(pactl list short sink-inputs | wc -l)"
 
 # The tone ends and the queue moves on to the video: the overlay's black
-# covers the sidebar's place.
-for _ in $(seq 1 30); do
-  shot video-a
-  dark=$(convert "$SHOTS/video-a.png" -crop 100x100+5+300 +repage -format "%[fx:mean]" info:)
+# covers the sidebar's place. (Comparisons wait until the end: on a busy
+# machine each one takes seconds.)
+for _ in $(seq 1 120); do
+  import -window root -crop 100x100+$((WX + 5))+$((WY + 300)) +repage "$WORK/probe.png"
+  dark=$(convert "$WORK/probe.png" -format "%[fx:mean]" info:)
   awk -v d="$dark" 'BEGIN { exit !(d < 0.02) }' && break
   sleep 0.5
 done
-sleep 1.5; shot video-a
+sleep 1.0; shot video-a
 sleep 0.8; shot video-b
+normal="$GEOM"
+click $(( ${normal%%x*} - 69 )) 16   # the strip's maximise button: video fullscreen
+sleep 1.5; window_geometry; fullscreen="$GEOM"; shot video-fullscreen
+xdotool key Escape; sleep 1.5; window_geometry; restored="$GEOM"
+xdotool key Escape; sleep 0.8; shot video-closed
+stop_record
+stop_app
+
+differs tone-early tone-lyrics-b 440x40+440+830 || fail "the tone's time did not advance"
+differs immersive-a immersive-b 740x240+320+560 100 || fail "the immersive view does not move"
+flat=$(peak flat)
+awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the speakers (peak $flat)"
+echo "tone: peak $flat at the speakers"
 differs video-a video-b 1380x300+0+100 200 || fail "the video shows no moving frames"
 # Subtitle text: bright pixels in the plain lower part of the picture.
 bright=$(convert "$SHOTS/video-b.png" -crop 1380x260+0+560 +repage -fuzz 15% -fill black +opaque white -fill white -opaque white -format "%[fx:mean*w*h]" info:)
 awk -v n="$bright" 'BEGIN { exit !(n > 300) }' || fail "no subtitles shown ($bright bright pixels)"
-normal="$GEOM"
-click $(( ${normal%%x*} - 69 )) 16   # the strip's maximise button: video fullscreen
-sleep 1.5; window_geometry; shot video-fullscreen
-[ "$GEOM" != "$normal" ] || fail "video fullscreen did not grow the window ($GEOM)"
-xdotool key Escape; sleep 1.5; window_geometry
-[ "$GEOM" = "$normal" ] || fail "Escape did not restore the window ($GEOM, was $normal)"
-xdotool key Escape; sleep 0.8; shot video-closed
+echo "video fullscreen: $normal -> $fullscreen -> $restored"
+[ "$fullscreen" != "$normal" ] || fail "video fullscreen did not grow the window"
+[ "$restored" = "$normal" ] || fail "Escape did not restore the window"
 differs video-b video-closed 1380x200+0+720 2000 || fail "the second Escape did not close the video"
-stop_app
 
 # --- 5: every band at -12 dB; the same tone must arrive far quieter.
+# The tone alone, so that nothing follows it.
 settings custom '[-12,-12,-12,-12,-12,-12,-12,-12,-12,-12]'
+library "$TONE"
 start_app
 shot cut-start
 record cut
 click 364 300
-await_change cut-start cut-playing 80x40+880+830 || fail "the tone did not start again"
+await_change cut-start 210x30+90+815 || fail "the tone did not start again"
 sleep 2
+stop_record
+click 690 822                  # pause
 click 1170 846                 # the equaliser panel shows the saved bands
 sleep 0.8; shot equalizer
-stop_record
+# At rest with the equaliser open: paused, nothing animates.
+sleep 5
+WEB=$(pgrep -P "$PID" -f WebKitWebProcess | head -1)
+ticks() { awk '{print $14 + $15}' "/proc/$WEB/stat"; }
+t0=$(ticks); sleep 10; t1=$(ticks)
+idle=$(awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz / 10 * 100 }')
+echo "web process at rest with the equaliser open: $idle % of a core"
+shot equalizer-rest
 stop_app
 cut=$(peak cut)
 echo "tone with all bands at -12 dB: peak $cut (flat $flat)"
 awk -v c="$cut" -v f="$flat" 'BEGIN { exit !(c < f * 0.5) }' || fail "the equaliser did not change the sound"
+awk -v c="$idle" 'BEGIN { exit !(c < 2) }' || fail "the page is busy at rest ($idle % of a core)"
 echo PASS

@@ -50,12 +50,17 @@ function wire(panel) {
   }
 }
 
+// The entry the panel was last drawn for.
+let drawnFor = null;
+
 export function renderLyricsPanel() {
   const m = currentMedia();
   if (!S.lyricsOpen || !m) {
     panelEl()?.remove();
+    drawnFor = null;
     return;
   }
+  drawnFor = m.id;
   const text = textOf(m);
   const lines = parseLrc(text);
   const active = activeLineIndex(lines, S.currentTime);
@@ -74,11 +79,12 @@ export function renderLyricsPanel() {
 }
 
 // Called with every progress update: redraws only when the active line
-// changes.
+// or the entry changes.
 export function trackLyricLine() {
   if (!S.lyricsOpen || S.lyricsEditing) return;
   const m = currentMedia();
   if (!m) return;
+  if (m.id !== drawnFor) return renderLyricsPanel();
   const lines = parseLrc(textOf(m));
   if (!lines) return;
   const active = activeLineIndex(lines, S.currentTime);

@@ -1,0 +1,75 @@
+// Page-side rules of the visualisers, the immersive view, the video speed
+// button and missing thumbnails, against the stand-in host.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, makeEntry } from './mock-host.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const painted = (page, sel) => page.evaluate((s) => {
+  const c = document.querySelector(s);
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let n = 0;
+  for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
+  return n;
+}, sel);
+
+test('immersive view: idle wave without a graph, the saved mode, the cached colour, Escape closes it and its loop', async () => {
+  const media = [makeEntry(1, { duration: 8, thumbnail: '/thumbs/a.jpg' })];
+  const { page, errors } = await openPage(browser, { media, settings: { visualizerMode: 2 } });
+  await page.evaluate(() => playMedia(1, [1]));
+  await page.click('.np-art');
+  await page.waitForSelector('#fs-viz .fsv-canvas');
+  assert.equal(await page.getAttribute('.fsv-mode.on', 'data-mode'), 'circle');
+  assert.equal(await page.evaluate(() => S.graphReady), false);
+  // The stand-in thumbnail is a flat #cc3333 square; its colour redraws the view.
+  await page.waitForFunction(() => S.colorCache['/thumbs/a.jpg'] === '#cc3333');
+  await page.waitForTimeout(300);
+  assert.ok(await painted(page, '.fsv-canvas') > 100, 'the idle wave is drawn');
+  const frames = () => page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const orig = window.requestAnimationFrame;
+    window.requestAnimationFrame = (fn) => { n++; return orig(fn); };
+    setTimeout(() => { window.requestAnimationFrame = orig; resolve(n); }, 1500);
+  }));
+  assert.ok(await frames() > 2, 'animates while open');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('#fs-viz').count(), 0);
+  assert.equal(await page.evaluate(() => S.fsVizOpen), false);
+  assert.equal(await frames(), 0, 'no frames once closed');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the strip runs only while the visualiser is on and something plays', async () => {
+  const { page, errors } = await openPage(browser, { media: [makeEntry(1, { duration: 8 })], settings: { visualizerOn: true } });
+  await page.evaluate(() => playMedia(1, [1]));
+  await page.waitForFunction(() => S.graphReady && S.vizRaf !== 0);
+  assert.equal(await page.isVisible('#visualizer-wrap'), true);
+  await page.evaluate(() => togglePlay());
+  await page.waitForFunction(() => S.vizRaf === 0);
+  // The context is suspended soon after the pause, so a paused player is idle.
+  await page.waitForFunction(() => S.audioCtx.state === 'suspended', null, { timeout: 5000 });
+  await page.evaluate(() => togglePlay());
+  await page.waitForFunction(() => S.vizRaf !== 0 && S.audioCtx.state === 'running');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('video speed button cycles back to 1x after six presses; a missing thumbnail shows the placeholder', async () => {
+  const { page, errors } = await openPage(browser, { media: [makeEntry(1), makeEntry(2)] });
+  await page.route((url) => url.searchParams.get('path') === '/thumbs/gone.jpg', (r) => r.fulfill({ status: 404, body: '' }));
+  await page.evaluate(() => window.onThumbnailReady('/media/track-1.wav', '/thumbs/gone.jpg'));
+  await page.waitForSelector('.media-card[data-id="1"] .thumb-ph');
+  assert.equal(await page.locator('.media-card[data-id="1"] img').count(), 0);
+  const labels = [];
+  for (let i = 0; i < 6; i++) {
+    await page.evaluate(() => document.getElementById('v-speed').click());
+    labels.push(await page.textContent('#v-speed'));
+  }
+  assert.deepEqual(labels, ['1.25x', '1.5x', '2x', '0.5x', '0.75x', '1x']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
