@@ -120,7 +120,7 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
   assert.equal(await page.locator('.eq-preset.btn-primary').count(), 0);
   await page.click('.eq-reset');
   near(await gains(), Array(10).fill(0), 'reset');
-  await page.click('.eq-close');
+  await page.click('.modal-eq .modal-close');
   assert.equal(await page.evaluate(() => S.eqOpen), false);
 });
 

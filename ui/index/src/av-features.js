@@ -23,7 +23,11 @@ import { wireMediaFailure } from './media-failure.js';
 import { wireThumbFallback } from './thumb-fallback.js';
 import { wireAudioOutputCheck } from './audio-output.js';
 
+const openFsViz = () => toggleFsViz(true);
+const closeFsViz = () => toggleFsViz(false);
+
 const features = {
+  openFsViz, closeFsViz,
   ensureAudioGraph, applyEQ, startVisualizer, stopVisualizer, openEqModal, toggleEq,
   toggleFsViz, renderFsViz, startFsVizCanvas, fsVizProgress, extractDominantColor,
   toggleLyrics, renderLyricsPanel, trackLyricLine, startEditLyrics, saveLyrics, parseLrc,
@@ -36,17 +40,12 @@ function followPlayState() {
   if (S.settings?.visualizerOn && S.isPlaying && !S.vizRaf) startVisualizer();
 }
 
-// The bar's cover art opens the immersive view; Escape closes it.
+// The bar's cover art opens the immersive view too (F and Escape come
+// through the shortcuts' seams).
 function wireImmersiveEntry() {
   document.getElementById('now-playing-bar')?.addEventListener('click', (ev) => {
     if (ev.target.closest('.np-art') && currentMedia()) toggleFsViz(true);
   });
-  window.addEventListener('keydown', (ev) => {
-    if (ev.key !== 'Escape' || !S.fsVizOpen) return;
-    ev.preventDefault();
-    ev.stopImmediatePropagation();
-    toggleFsViz(false);
-  }, true);
 }
 
 export function installAvFeatures(w) {

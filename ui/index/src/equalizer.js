@@ -1,8 +1,8 @@
 // The equaliser panel: preset buttons, Reset, and ten vertical sliders that
 // follow the pointer while it is captured.
 import { S } from './state.js';
-import { svgIcon } from './icons.js';
 import { renders } from './renders.js';
+import { modalOverlay, dialogShell, closeDialog } from './dialogs.js';
 import { saveSettingsDebounced } from './settings-save.js';
 import { applyEQ, ensureAudioGraph } from './audio-graph.js';
 import {
@@ -10,7 +10,7 @@ import {
   normalizeBands, presetLabel,
 } from './eq-bands.js';
 
-const OVERLAY_ID = 'eq-modal';
+let overlay = null;
 
 function presetRow() {
   const current = S.settings.eqPreset;
@@ -27,9 +27,7 @@ function sliderMarkup(gain, i) {
 
 function panelMarkup() {
   const gains = normalizeBands(S.settings.eqBands);
-  return '<div class="modal eq-panel" role="dialog" aria-label="10-Band Equalizer">'
-    + `<div class="modal-head"><h3>10-Band Equalizer</h3><button class="icon-btn eq-close" title="Close" aria-label="Close">${svgIcon('close', 18)}</button></div>`
-    + `${presetRow()}<div class="eq-sliders">${gains.map(sliderMarkup).join('')}</div>`
+  return `<div class="eq-panel">${presetRow()}<div class="eq-sliders">${gains.map(sliderMarkup).join('')}</div>`
     + '<p class="eq-hint">Drag the sliders to adjust the bands.</p></div>';
 }
 
@@ -78,28 +76,28 @@ function wireSlider(band) {
   });
 }
 
-function wire(overlay) {
-  overlay.addEventListener('click', (ev) => {
-    if (ev.target === overlay) closeEqModal();
-  });
-  overlay.querySelector('.eq-close').addEventListener('click', closeEqModal);
-  for (const b of overlay.querySelectorAll('.eq-preset')) {
+function wire(panel) {
+  for (const b of panel.querySelectorAll('.eq-preset')) {
     b.addEventListener('click', () => setPreset(b.dataset.preset, EQ_PRESETS[b.dataset.preset]));
   }
-  overlay.querySelector('.eq-reset').addEventListener('click', () => setPreset('flat', EQ_PRESETS.flat));
-  overlay.querySelectorAll('.eq-band').forEach(wireSlider);
+  panel.querySelector('.eq-reset').addEventListener('click', () => setPreset('flat', EQ_PRESETS.flat));
+  panel.querySelectorAll('.eq-band').forEach(wireSlider);
 }
 
+// Rebuilds the panel's content inside the open dialog.
 function render() {
-  let overlay = document.getElementById(OVERLAY_ID);
-  if (!overlay) {
-    overlay = document.createElement('div');
-    overlay.id = OVERLAY_ID;
-    overlay.className = 'modal-overlay';
-    document.body.appendChild(overlay);
-  }
-  overlay.innerHTML = panelMarkup();
-  wire(overlay);
+  const body = overlay?.querySelector('.modal-body');
+  if (!body) return;
+  body.innerHTML = panelMarkup();
+  wire(body);
+}
+
+// The dialog was closed from outside (its close button, a click beside it,
+// Escape).
+function onClosed() {
+  overlay = null;
+  S.eqOpen = false;
+  renders.bar();
 }
 
 export function openEqModal() {
@@ -107,17 +105,22 @@ export function openEqModal() {
   S.eqOpen = true;
   ensureAudioGraph();
   applyEQ();
+  if (!overlay || !overlay.isConnected) {
+    overlay = modalOverlay(dialogShell('10-Band Equalizer', ''), onClosed, 'large');
+    overlay.querySelector('.modal').classList.add('modal-eq');
+  }
   render();
 }
 
 export function closeEqModal() {
-  document.getElementById(OVERLAY_ID)?.remove();
-  S.eqOpen = false;
-  renders.bar();
+  closeDialog(overlay);
+  onClosed();
 }
 
-// The bar's equaliser button: opens the panel, or closes it when open.
+// The bar's equaliser button and the E key: opens the panel, or closes it
+// when open.
 export function toggleEq(open) {
-  if (open === false || (open === undefined && document.getElementById(OVERLAY_ID))) closeEqModal();
+  const isOpen = !!overlay && overlay.isConnected;
+  if (open === false || (open === undefined && isOpen)) closeEqModal();
   else openEqModal();
 }

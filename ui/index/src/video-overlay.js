@@ -150,7 +150,9 @@ function closeByUser() {
 }
 
 function onKey(ev) {
-  if (!isVideoOverlayOpen() || S.fsVizOpen || ev.target.closest?.('input, textarea, select')) return;
+  // The immersive view and dialogs lie above the video: their keys first.
+  if (!isVideoOverlayOpen() || S.fsVizOpen || document.querySelector('.modal-overlay')) return;
+  if (ev.target.closest?.('input, textarea, select')) return;
   if (ev.key === 'Escape') {
     ev.preventDefault();
     ev.stopImmediatePropagation();
