@@ -127,8 +127,10 @@ await_change() {
 }
 record() { parec -d speakers.monitor --format=s16le --rate=44100 --channels=2 >"$WORK/$1.raw" & REC=$!; }
 stop_record() { kill "$REC" 2>/dev/null || true; wait "$REC" 2>/dev/null || true; REC=""; }
-# Peak level of a recording, 0..1.
+# Peak level of a recording, 0..1; and its loudest 50 ms RMS in dB (steady
+# level, free of clicks).
 peak() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}'; }
+level() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stats 2>&1 | awk '/RMS Pk dB/ {print $4}'; }
 
 # --- 1-4: flat equaliser, visualiser on (so the audio graph carries the tone)
 settings flat '[0,0,0,0,0,0,0,0,0,0]'
@@ -181,8 +183,9 @@ flat=$(peak flat)
 awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the speakers (peak $flat)"
 echo "tone: peak $flat at the speakers"
 differs video-a video-b 1380x300+0+100 200 || fail "the video shows no moving frames"
-# Subtitle text: bright pixels in the plain lower part of the picture.
-bright=$(convert "$SHOTS/video-b.png" -crop 1380x260+0+560 +repage -fuzz 15% -fill black +opaque white -fill white -opaque white -format "%[fx:mean*w*h]" info:)
+# Subtitle text: light pixels in the middle of the bottom line, where the
+# engine draws the cue (the controls there are dim or red).
+bright=$(convert "$SHOTS/video-b.png" -crop 700x70+340+845 +repage -colorspace Gray -threshold 70% -format "%[fx:mean*w*h]" info:)
 awk -v n="$bright" 'BEGIN { exit !(n > 300) }' || fail "no subtitles shown ($bright bright pixels)"
 echo "video fullscreen: $normal -> $fullscreen -> $restored"
 [ "$fullscreen" != "$normal" ] || fail "video fullscreen did not grow the window"
@@ -212,8 +215,8 @@ idle=$(awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2
 echo "web process at rest with the equaliser open: $idle % of a core"
 shot equalizer-rest
 stop_app
-cut=$(peak cut)
-echo "tone with all bands at -12 dB: peak $cut (flat $flat)"
-awk -v c="$cut" -v f="$flat" 'BEGIN { exit !(c < f * 0.5) }' || fail "the equaliser did not change the sound"
+flat_db=$(level flat); cut_db=$(level cut)
+echo "tone level: flat $flat_db dB, all bands at -12 dB $cut_db dB"
+awk -v c="$cut_db" -v f="$flat_db" 'BEGIN { exit !(c < f - 6) }' || fail "the equaliser did not change the sound"
 awk -v c="$idle" 'BEGIN { exit !(c < 2) }' || fail "the page is busy at rest ($idle % of a core)"
 echo PASS

@@ -62,9 +62,13 @@ export function applyEQ() {
   // A suspended context runs no automation: set the gains outright.
   const glide = ctx.state === 'running';
   S.filters.forEach((f, i) => {
-    f.gain.cancelScheduledValues(0);
-    if (glide) f.gain.setTargetAtTime(gains[i], ctx.currentTime, 0.01);
-    else f.gain.value = gains[i];
+    try {
+      f.gain.cancelScheduledValues(0);
+      if (glide) f.gain.setTargetAtTime(gains[i], ctx.currentTime, 0.01);
+      else f.gain.value = gains[i];
+    } catch {
+      f.gain.value = gains[i]; // an engine without that automation still takes the value
+    }
   });
 }
 

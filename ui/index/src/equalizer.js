@@ -103,13 +103,18 @@ function onClosed() {
 export function openEqModal() {
   if (!S.settings) return;
   S.eqOpen = true;
-  ensureAudioGraph();
-  applyEQ();
   if (!overlay || !overlay.isConnected) {
     overlay = modalOverlay(dialogShell('10-Band Equalizer', ''), onClosed, 'large');
     overlay.querySelector('.modal').classList.add('modal-eq');
   }
   render();
+  // The panel shows even when the engine refuses the graph.
+  try {
+    ensureAudioGraph();
+    applyEQ();
+  } catch (err) {
+    console.error('equalizer', err);
+  }
 }
 
 export function closeEqModal() {
