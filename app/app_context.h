@@ -33,6 +33,9 @@ struct AppContext {
   AudioOutputFactory audioOutputs = nullOutputFactory();
   // Called on the window thread after the page announced itself.
   std::function<void()> onUiReady{};
+  // Called when entries may have been added (scan, intake): starts the
+  // background tag reading. Empty until start-up sets it.
+  std::function<void()> libraryGrew;
 };
 
 }  // namespace ostrel

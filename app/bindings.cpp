@@ -1,5 +1,6 @@
 #include "app/bindings.h"
 
+#include "app/library_folders.h"
 #include "backend/json/json_writer.h"
 #include "backend/util/media_kinds.h"
 
@@ -15,6 +16,7 @@ void bindAll(AppContext& app) {
   bindSystem(app);
   bindPlayer(app);
   bindAudioVideo(app);
+  bindLibraryFolders(app);
 }
 
 std::string okResult() { return "{\"ok\":true}"; }

@@ -2,6 +2,7 @@
 
 #include "app/binding_args.h"
 #include "app/bindings.h"
+#include "app/library_folders.h"
 #include "app/script_text.h"
 #include "backend/json/json_writer.h"
 
@@ -11,7 +12,7 @@ void bindFiles(AppContext& app) {
   bindJson<>(app.host, "openFile", [&app] {
     std::string path = app.dialogs.chooseFile("", mediaFileFilters());
     // The page learns whether adding worked by reading the library again.
-    if (!path.empty()) app.library.AddSingleFile(path);
+    if (!path.empty() && app.library.AddSingleFile(path) && app.libraryGrew) app.libraryGrew();
     return jsonString(path);
   });
   bindJson<>(app.host, "openFolder", [&app] {
@@ -21,13 +22,16 @@ void bindFiles(AppContext& app) {
     if (path.empty()) return errorResult("no path");
     app.tasks.run([&app, path] {
       auto [added, error] = app.library.ScanDirectoryFast(path);
+      rememberLibraryFolder(path);
       app.scripts.postEval(scanCallbackScript(error.empty() ? added : 0, error));
+      if (app.libraryGrew) app.libraryGrew();
     });
     return asyncResult();
   });
   bindJson<std::string>(app.host, "addFileToLibrary", [&app](const std::string& path) {
     int64_t id = app.library.AddSingleFile(path);
     if (id == 0) return errorResult("unsupported or invalid");
+    if (app.libraryGrew) app.libraryGrew();
     std::string out;
     JsonWriter(out, false).beginObject().member("id", id).endObject();
     return out;

@@ -32,11 +32,9 @@ std::string probeAndEnrich(Library& library, int64_t id) {
 
 void bindMedia(AppContext& app) {
   bindJson<std::string>(app.host, "probeFile", [](const std::string& path) {
+    // On a failed probe the record still names the file, with the title
+    // from its name and the type from its extension.
     auto [meta, error] = ProbeFile(path);
-    if (!error.empty()) {
-      meta = MediaMetadata{};
-      meta.FilePath = path;
-    }
     std::string out;
     JsonWriter w(out, false);
     writeMediaMetadata(w, meta);

@@ -3,6 +3,7 @@
 #include "app/binding_args.h"
 #include "app/bindings.h"
 #include "app/window_memory.h"
+#include "app/library_folders.h"
 
 namespace ostrel {
 namespace {
@@ -24,6 +25,7 @@ void bindSettings(AppContext& app) {
     UpdateSettings([&decoded](Settings& s) {
       Settings copy = decoded;
       keepWindowFields(s, copy);
+      keepLibraryFolders(s, copy);
       s = std::move(copy);
     });
     return okResult();

@@ -13,6 +13,7 @@
 #include "app/bindings.h"
 #include "app/desktop/desktop_controls.h"
 #include "app/instance/single_instance.h"
+#include "app/library_upkeep.h"
 #include "app/resources.h"
 #include "app/script_text.h"
 #include "app/startup.h"
@@ -106,6 +107,7 @@ int runApplication(const PlatformParts& platform, int argc, char** argv) {
   app->scripts.armReadyTimer();
   setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
   app->tasks.run([lib = &app->library] { sweepThumbnails(*lib); });
+  startLibraryUpkeep(*app);
   app->window.makeFrameless();
   restoreWindowAndRemember(app->window, app->tasks);
   installWindowHandlers(*app);

@@ -47,6 +47,7 @@ struct MediaFile {
   int64_t PlayCount = 0;
   std::string LastPlayed;
   bool Favorite = false;
+  bool operator==(const MediaFile&) const = default;
 };
 
 struct Playlist {
@@ -106,6 +107,13 @@ class Library {
   int64_t AddSingleFile(const std::string& path);
   void RemoveMediaByID(int64_t id);
   void ClearLibrary();
+  // A file (or a folder, with every entry below it) moved on disk: the
+  // entries follow it and keep their id, plays, favourite and playlist
+  // places. A target path that already has an entry is left alone. Does not
+  // save (the caller arranges a debounced save). Returns the moved entries.
+  std::vector<MediaFile> MoveMediaPaths(const std::string& from, const std::string& to);
+  // Copies of the entries at these paths (those that exist).
+  std::vector<MediaFile> GetMediaByPaths(const std::vector<std::string>& paths);
 
   // ---- queries and play statistics (library_queries.cpp) ----
   // A list result that is std::nullopt is "absent" (null to the page);
@@ -141,6 +149,11 @@ class Library {
 
   // ---- probe results (library_enrich.cpp) ----
   void EnrichMedia(int64_t id, const MediaMetadata& meta);
+  // Merges many results by the same rules under one hold of the write lock,
+  // matching entries by path; results whose path has no entry (any more)
+  // are passed over. Does not save: the caller arranges a debounced save.
+  // Returns copies of the entries that changed.
+  std::vector<MediaFile> EnrichMediaBatch(const std::vector<MediaMetadata>& results);
 
   // ---- stored state; guarded by mu ----
   std::shared_mutex mu;

@@ -86,6 +86,9 @@ bool Library::reconcileMediaTypes() {
                            : isVideoExtension(ext) ? "video"
                                                    : nullptr;
     if (!expected || m.MediaType == expected) continue;
+    // A video container whose tags were read and that holds sound only
+    // (no picture size) was typed audio on purpose.
+    if (m.MediaType == "audio" && !m.Codec.empty() && m.Width == 0) continue;
     m.MediaType = expected;
     if (m.MediaType == "audio") {
       m.Width = 0;

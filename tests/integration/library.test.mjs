@@ -15,7 +15,9 @@ let music;
 
 before(async () => {
   music = musicFolder(SONGS);
-  b = await Bridge.start();
+  // These rows check what a scan itself records: the background tag reader
+  // is kept off the scanned files (its test hook stops it on them).
+  b = await Bridge.start({ env: { OSTREL_TAG_WORKER_ABORT_MARK: 'ostrel-music-' } });
 });
 after(async () => {
   assert.deepEqual(await b.close(), { code: 0, signal: null });

@@ -2,7 +2,7 @@
 // back from the media server, the token, thumbnails and lyrics.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, copyFileSync } from 'node:fs';
+import { readFileSync, writeFileSync, copyFileSync, unlinkSync } from 'node:fs';
 import path from 'node:path';
 import http from 'node:http';
 import { Bridge, BridgeError } from '../e2e/bridge.mjs';
@@ -14,7 +14,9 @@ let music;
 
 before(async () => {
   music = musicFolder(['tagged_v23.mp3', 'tagged_v23.lrc', 'song.wav']);
-  b = await Bridge.start();
+  // song.wav stays unread by the background tag reader (its test hook stops
+  // it there), so the first-play probe has something to enrich.
+  b = await Bridge.start({ env: { OSTREL_TAG_WORKER_ABORT_MARK: 'song.wav' } });
 });
 after(async () => {
   assert.deepEqual(await b.close(), { code: 0, signal: null });
@@ -31,11 +33,19 @@ function get(url) {
   });
 }
 
-test('probeFile: a missing file gives a record with only filePath; a real one its details', async () => {
+test('probeFile: a missing or unreadable file still gets its name, type and size; a real one its details', async () => {
   const missing = path.join(music.dir, 'missing & gone.mp3');
   const record = await b.call('probeFile', missing);
   const filled = Object.entries(record).filter(([, v]) => v !== '' && v !== 0);
-  assert.deepEqual(filled, [['filePath', missing]]);
+  assert.deepEqual(filled, [['filePath', missing], ['title', 'missing & gone'], ['mediaType', 'unknown']]);
+  const broken = path.join(music.dir, 'broken_clip.webm');
+  writeFileSync(broken, 'not a video at all');
+  const unread = await b.call('probeFile', broken);
+  assert.equal(unread.title, 'broken clip');
+  assert.equal(unread.mediaType, 'video');
+  assert.equal(unread.fileSize, 18);
+  assert.equal(unread.duration, 0);
+  unlinkSync(broken);
   const real = await b.call('probeFile', path.join(music.dir, 'tagged_v23.mp3'));
   assert.ok(real.duration > 0);
   assert.equal(real.mediaType, 'audio');

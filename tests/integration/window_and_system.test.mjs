@@ -13,7 +13,7 @@ const fixtures = generateFixtures();
 const windowLines = (b) => b.lines.filter((l) => 'window' in l);
 const pageFile = (b) => fileURLToPath(b.lines.find((l) => l.navigate).navigate);
 
-test('every row of the binding table that exists here is bound, plus getMediaToken and the audio/video extras', async () => {
+test('every row of the binding table that exists here is bound, plus getMediaToken and the audio/video extras and the library folder rows', async () => {
   const b = await Bridge.start();
   await b.close();
   assert.deepEqual([...b.bindings].sort(), [
@@ -30,6 +30,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'nativeIsPlaying', 'nativeGetPosition',
     'openMiniPlayer', 'closeMiniPlayer', 'pushMiniState', 'pushPlayerState',
     'getAudioOutput', 'saveLyricsFile',
+    'getLibraryFolders', 'removeLibraryFolder', 'getUnavailableMedia',
   ].sort());
 });
 

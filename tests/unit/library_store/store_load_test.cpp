@@ -119,10 +119,13 @@ TEST(LibraryLoad, MediaTypesAreCorrectedFromTheExtensionAndSavedAtOnce) {
   writeText(path, R"({"media": [
     {"id": 1, "filePath": "/a/Song.MP3", "mediaType": "video", "width": 640, "height": 480},
     {"id": 2, "filePath": "/a/film.mkv", "mediaType": "audio", "width": 640, "height": 480},
-    {"id": 3, "filePath": "/a/notes.txt", "mediaType": "video", "width": 1, "height": 1}],
-    "nextId": 4})");
+    {"id": 3, "filePath": "/a/notes.txt", "mediaType": "video", "width": 1, "height": 1},
+    {"id": 4, "filePath": "/a/voice.webm", "mediaType": "audio", "codec": "opus"}],
+    "nextId": 5})");
   auto lib = Library::NewLibrary(path);
-  ASSERT_EQ(lib->Media.size(), 3u);
+  ASSERT_EQ(lib->Media.size(), 4u);
+  // Read, and found to hold sound only: stays audio.
+  EXPECT_EQ(lib->Media[3].MediaType, "audio");
   EXPECT_EQ(lib->Media[0].MediaType, "audio");
   EXPECT_EQ(lib->Media[0].Width, 0);
   EXPECT_EQ(lib->Media[0].Height, 0);

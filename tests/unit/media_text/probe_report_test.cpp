@@ -52,7 +52,10 @@ TEST(ProbeReport, TypeRules) {
     std::string streams;
     const char* want;
   } cases[] = {
-      {"/m/a.mkv", kAudioStream, "video"},  // extension wins over the streams
+      {"/m/a.mkv", kAudioStream, "audio"},  // a video container with sound only
+      {"/m/a.webm", R"({"codec_type":"audio"},{"codec_type":"video","disposition":{"attached_pic":1}})", "audio"},
+      {"/m/a.mp4", "", "video"},            // no streams seen: the extension decides
+      {"/m/a.wma", R"({"codec_type":"video","width":640,"height":360})", "audio"},
       {"/m/a.xyz", kAudioStream, "audio"},
       {"/m/a.xyz", "", "unknown"},
       {"/m/a.xyz", R"({"codec_type":"video","width":640,"height":360})", "video"},

@@ -31,6 +31,8 @@ import { renderSidebar } from './sidebar.js';
 import { attachMediaHandlers, getVisibleContextIds } from './handlers.js';
 import { renderNowPlaying, updateProgress } from './bar.js';
 import { renderQueue } from './queue-panel.js';
+import { onLibraryDelta, onTagProgress, onMediaAvailability } from './library-delta.js';
+import { libraryFoldersSection } from './library-folders-row.js';
 
 export function exportGlobals(w) {
   Object.assign(w, {
@@ -51,4 +53,8 @@ export function exportGlobals(w) {
   w.scanLibraryCallback = scanLibraryCallback;
   w.openFileFromArgs = openFileFromArgs;
   w.onNativeProgress = onNativeProgress;
+  w.onLibraryDelta = onLibraryDelta;
+  w.onTagProgress = onTagProgress;
+  w.onMediaAvailability = onMediaAvailability;
+  w.ostrelLibraryFoldersSection = libraryFoldersSection;
 }

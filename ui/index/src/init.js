@@ -11,6 +11,7 @@ import { effectiveVolume } from './playback.js';
 import { drawLayoutButton, wireTopBar } from './topbar.js';
 import { wireWindowStrip } from './window-strip.js';
 import { markWhenPainted } from './startup-mark.js';
+import { loadAvailability } from './library-delta.js';
 
 let started = null;
 
@@ -45,6 +46,7 @@ async function run() {
   S.media = Array.isArray(lib) ? lib : [];
   const pls = await goJson('getPlaylists');
   S.playlists = Array.isArray(pls) ? pls : [];
+  await loadAvailability();
   document.getElementById('app')?.classList.remove('hidden');
   document.getElementById('loading-overlay')?.classList.add('hidden');
   drawLayoutButton();

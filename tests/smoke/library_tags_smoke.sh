@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real player under a virtual X server with a remembered library folder
+# of generated, tagged songs: at start-up the folder is rescanned and the
+# tags are read in the background, so the Artists and Albums views show the
+# tagged names without anything being played; a song copied into the
+# watched folder afterwards appears by itself.
+# Usage (inside an X server, e.g. from xvfb-run):
+#   library_tags_smoke.sh <ostrel> <fixtures folder (made if missing)> [screenshot prefix]
+set -euo pipefail
+
+EXE=$(readlink -f "$1")
+"$(dirname "$0")/../fixtures/generate.sh" "$2"
+FIXTURES=$(readlink -f "$2")
+SHOTS=${3:-}
+WORK=$(mktemp -d)
+PID=""
+cleanup() {
+  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/player-window.sh"
+
+export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/music"
+chmod 700 "$XDG_RUNTIME_DIR"
+for f in tagged_v23.mp3 tagged_v24.mp3 song.flac song.ogg song.m4a; do cp "$FIXTURES/$f" "$WORK/music/"; done
+printf '{"libraryFolders": ["%s"]}' "$WORK/music" > "$HOME/OstrelMediaPlayer/settings.json"
+LIB="$HOME/OstrelMediaPlayer/library.json"
+
+"$EXE" >"$WORK/out.log" 2>&1 &
+PID=$!
+
+wait_for_window "$PID" "$WORK/out.log"
+geometry=$GEOMETRY
+
+# Counts entries in the saved library with a non-empty codec (tags read).
+read_count() {
+  python3 -c 'import json,sys
+try: m=json.load(open(sys.argv[1]))["media"] or []
+except Exception: m=[]
+print(sum(1 for e in m if e.get("codec")), len(m))' "$LIB"
+}
+for _ in $(seq 1 120); do
+  set -- $(read_count)
+  [ "$1" = 5 ] && break
+  sleep 0.5
+done
+[ "${1:-0}" = 5 ] || fail "tags of the 5 songs not saved within 60 s (read: ${1:-0} of ${2:-0})"
+python3 - "$LIB" <<'PY' || fail "wrong names in the library"
+import json, sys
+media = json.load(open(sys.argv[1]))["media"]
+artists = {m["artist"] for m in media}
+albums = {m["album"] for m in media}
+assert artists == {"The Testers", "Four & Co <Live>"}, artists
+assert albums == {"Generated Sounds", "Lossless", "Open Formats", "Apple Formats"}, albums
+assert all(m["playCount"] == 0 for m in media)
+PY
+echo "tags read for 5 songs without playing"
+
+shot() { import -window root -crop "$geometry" +repage "$1"; }
+sleep 2
+[ -n "$SHOTS" ] && shot "$SHOTS-library.png"
+# The Artists and Albums views, for the eye (sidebar items at the page's
+# layout for this window size).
+if [ -n "$SHOTS" ] && command -v xdotool >/dev/null; then
+  wid=$(xdotool search --name "Ostrel Media Player" | head -1)
+  xdotool mousemove --window "$wid" 160 499 click 1 && sleep 1.5 && shot "$SHOTS-artists.png"
+  xdotool mousemove --window "$wid" 160 537 click 1 && sleep 1.5 && shot "$SHOTS-albums.png"
+  xdotool mousemove --window "$wid" 90 154 click 1 && sleep 0.5
+fi
+
+# A song copied into the watched folder appears by itself.
+cp "$FIXTURES/song.wav" "$WORK/music/arrived.wav"
+for _ in $(seq 1 40); do
+  grep -q 'arrived.wav' "$LIB" 2>/dev/null && python3 -c 'import json,sys
+m=[e for e in json.load(open(sys.argv[1]))["media"] if e["filePath"].endswith("arrived.wav")]
+sys.exit(0 if m and m[0]["codec"] else 1)' "$LIB" && break
+  sleep 0.5
+done
+grep -q 'arrived.wav' "$LIB" || fail "the copied song was not taken in within 20 s"
+echo "copied song taken in with its tags"
+sleep 1
+[ -n "$SHOTS" ] && shot "$SHOTS-arrived.png"
+
+kill -TERM "$PID"
+for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
+wait "$PID" || true
+PID=""
+echo "ok"

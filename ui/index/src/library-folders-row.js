@@ -1,0 +1,32 @@
+// The settings dialog's list of library folders: every folder the user has
+// scanned (watched while the player runs), each with a remove button.
+// Removing a folder stops watching it; its entries stay in the library.
+import { goJson, isBound } from './bridge.js';
+import { escapeHtml } from './format.js';
+
+export function foldersMarkup(folders) {
+  if (!folders.length) return '<div class="library-folders-empty">No library folders yet</div>';
+  return folders.map((f) => `<div class="library-folder" data-folder="${escapeHtml(f)}">`
+    + `<span class="library-folder-path" title="${escapeHtml(f)}">${escapeHtml(f)}</span>`
+    + '<button class="btn library-folder-remove" type="button">Remove</button></div>').join('');
+}
+
+async function fill(box) {
+  const list = isBound('getLibraryFolders') ? await goJson('getLibraryFolders') : [];
+  box.querySelector('.library-folders-list').innerHTML = foldersMarkup(Array.isArray(list) ? list : []);
+}
+
+// A section element for the settings dialog; it loads and keeps its list.
+export function libraryFoldersSection() {
+  const box = document.createElement('section');
+  box.className = 'settings-section library-folders';
+  box.innerHTML = '<h3>Library folders</h3><div class="library-folders-list"></div>';
+  box.addEventListener('click', async (e) => {
+    const row = e.target.closest('.library-folder-remove')?.closest('.library-folder');
+    if (!row) return;
+    await goJson('removeLibraryFolder', row.dataset.folder);
+    await fill(box);
+  });
+  fill(box);
+  return box;
+}
