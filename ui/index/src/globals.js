@@ -32,7 +32,6 @@ import { attachMediaHandlers, getVisibleContextIds } from './handlers.js';
 import { renderNowPlaying, updateProgress } from './bar.js';
 import { renderQueue } from './queue-panel.js';
 import { onLibraryDelta, onTagProgress, onMediaAvailability } from './library-delta.js';
-import { libraryFoldersSection } from './library-folders-row.js';
 
 export function exportGlobals(w) {
   Object.assign(w, {
@@ -56,5 +55,4 @@ export function exportGlobals(w) {
   w.onLibraryDelta = onLibraryDelta;
   w.onTagProgress = onTagProgress;
   w.onMediaAvailability = onMediaAvailability;
-  w.ostrelLibraryFoldersSection = libraryFoldersSection;
 }

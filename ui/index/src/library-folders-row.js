@@ -5,10 +5,10 @@ import { goJson, isBound } from './bridge.js';
 import { escapeHtml } from './format.js';
 
 export function foldersMarkup(folders) {
-  if (!folders.length) return '<div class="library-folders-empty">No library folders yet</div>';
-  return folders.map((f) => `<div class="library-folder" data-folder="${escapeHtml(f)}">`
-    + `<span class="library-folder-path" title="${escapeHtml(f)}">${escapeHtml(f)}</span>`
-    + '<button class="btn library-folder-remove" type="button">Remove</button></div>').join('');
+  if (!folders.length) return '<div class="set-note library-folders-empty">No library folders yet</div>';
+  return folders.map((f) => `<div class="set-row library-folder" data-folder="${escapeHtml(f)}">`
+    + `<div class="set-note library-folder-path" title="${escapeHtml(f)}">${escapeHtml(f)}</div>`
+    + '<div class="set-actions"><button class="btn library-folder-remove" type="button">Remove</button></div></div>').join('');
 }
 
 async function fill(box) {
@@ -16,11 +16,13 @@ async function fill(box) {
   box.querySelector('.library-folders-list').innerHTML = foldersMarkup(Array.isArray(list) ? list : []);
 }
 
-// A section element for the settings dialog; it loads and keeps its list.
+// An element for the settings dialog; it loads and keeps its own list.
 export function libraryFoldersSection() {
-  const box = document.createElement('section');
-  box.className = 'settings-section library-folders';
-  box.innerHTML = '<h3>Library folders</h3><div class="library-folders-list"></div>';
+  const box = document.createElement('div');
+  box.className = 'library-folders';
+  box.innerHTML = '<div class="set-row"><div class="set-label">Library folders'
+    + '<div class="set-note">Scanned folders, kept in step while the player runs</div></div></div>'
+    + '<div class="library-folders-list"></div>';
   box.addEventListener('click', async (e) => {
     const row = e.target.closest('.library-folder-remove')?.closest('.library-folder');
     if (!row) return;

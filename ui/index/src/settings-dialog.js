@@ -17,6 +17,7 @@ import { openSettingDropdown, speedLabel } from './dropdowns.js';
 import { modalOverlay, dialogShell } from './dialogs.js';
 import { runUpdateCheck, updateResultLine } from './update-check.js';
 import { exportLibrary, pickAndImportLibrary } from './backup.js';
+import { libraryFoldersSection } from './library-folders-row.js';
 
 const SORT_FIELDS = [['title', 'Title'], ['artist', 'Artist'], ['album', 'Album'], ['dateAdded', 'Date added'],
   ['duration', 'Duration'], ['playCount', 'Play count']];
@@ -61,6 +62,7 @@ function bodyMarkup(version) {
     + '<div class="set-divider"></div>'
     + '<div class="set-row"><div class="set-label">Backup<div class="set-note">Export your library, playlists &amp; lyrics to a JSON file</div></div>'
     + '<div class="set-actions"><button class="btn backup-export">Export</button><button class="btn backup-import">Import</button></div></div>'
+    + '<div class="set-divider"></div><div class="set-library-folders"></div><div class="set-divider"></div>'
     + `<div class="set-row"><div class="set-label">Version</div><div class="set-actions"><span class="set-version">v${esc(version)}</span>`
     + '<button class="btn update-btn">Check for Updates</button></div></div>'
     + '<div class="update-result hidden"></div>'
@@ -113,6 +115,7 @@ export async function openSettingsModal() {
   const overlay = modalOverlay(dialogShell('Settings', bodyMarkup(version)), null, 'normal');
   overlay.querySelector('.modal').classList.add('modal-settings');
   wireDropdowns(overlay);
+  overlay.querySelector('.set-library-folders').replaceWith(libraryFoldersSection());
   overlay.querySelector('.backup-export').addEventListener('click', exportLibrary);
   overlay.querySelector('.backup-import').addEventListener('click', pickAndImportLibrary);
   const upd = overlay.querySelector('.update-btn');
