@@ -6,6 +6,7 @@
 //                              <folder>: seconds until all tags are in, and
 //                              host memory per entry above the empty store
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" {
@@ -72,6 +73,9 @@ double ffprobeEach(const std::vector<std::string>& files) {
 
 int compare(const std::string& folder, const std::string& worker) {
   av_log_set_level(AV_LOG_QUIET);
+  // The worker reads at nice 10; the bare loop and ffprobe run at the same
+  // priority, so a busy machine does not tilt the ratios.
+  setpriority(PRIO_PROCESS, 0, 10);
   std::vector<std::string> files = filesBelow(folder);
   std::vector<std::string> sample(files.begin(), files.begin() + std::min<size_t>(files.size(), 100));
   size_t ok1 = 0, okN = 0;

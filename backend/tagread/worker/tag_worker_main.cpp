@@ -12,7 +12,7 @@
 // Test hook: when OSTREL_TAG_WORKER_ABORT_MARK is set and a path contains
 // its text, the worker aborts on that path, as a crashing demuxer would.
 
-#include <unistd.h>
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -48,8 +48,9 @@ std::string answerFor(const std::string& path) {
 }  // namespace
 
 int main() {
-  // Tag reading yields to playback and the window.
-  if (nice(10) == -1) { /* keep the priority we have */ }
+  // Tag reading yields to playback and the window: nice 10, or lower if
+  // we were started lower already.
+  if (getpriority(PRIO_PROCESS, 0) < 10) setpriority(PRIO_PROCESS, 0, 10);
   av_log_set_level(AV_LOG_QUIET);
   const char* abortMark = std::getenv("OSTREL_TAG_WORKER_ABORT_MARK");
   std::fputs("{\"ready\":true}\n", stdout);
