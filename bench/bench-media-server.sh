@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 DURATION=${DURATION:-10}
-SERVE=$BUILD/tests/unit/media_server/ostrel-media-serve
+SERVE=$BUILD/tests/unit/app/server/ostrel-media-serve
 
 for tool in nginx wrk curl; do
   command -v "$tool" >/dev/null || { echo "bench-media-server: $tool is missing"; exit 1; }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/thumbnail_sweep.cpp"
+#include "app/thumbnails/thumbnail_sweep.cpp"
 #include "backend/media/thumbnail_cache.h"
 
 int main(int argc, char** argv) {

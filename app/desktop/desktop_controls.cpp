@@ -1,7 +1,7 @@
 #include "app/desktop/desktop_controls.h"
 
-#include "app/binding_args.h"
-#include "app/bindings.h"
+#include "app/bridge/binding_args.h"
+#include "app/bindings/bindings.h"
 #include "app/desktop/player_report.h"
 
 namespace ostrel {
@@ -38,8 +38,8 @@ DesktopControls::~DesktopControls() {
 void DesktopControls::quit() {
   if (tray_) tray_->remove();
   app_.closeToTray = false;
-  app_.library.Save();
-  app_.host.terminate();
+  // The loop ends, and the shutdown after it saves.
+  app_.host.host().terminate();
 }
 
 void DesktopControls::onRequest(const MediaRequest& request) {
@@ -54,8 +54,7 @@ void DesktopControls::onRequest(const MediaRequest& request) {
       break;
   }
   if (auto script = mediaRequestScript(request)) {
-    WebHost* host = &app_.host;
-    host->post([host, script = std::move(*script)] { host->eval(script); });
+    app_.host.postEval(std::move(*script));
   }
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
+#include "app/bindings/app_context.h"
 #include "app/desktop/desktop_facilities.h"
 #include "app/mini/mini_player.h"
 

@@ -1,6 +1,6 @@
 #include "app/desktop/desktop_registration.h"
 
-#include "app/resources.h"
+#include "app/resources/resources.h"
 #include "platform/registration.h"
 
 namespace ostrel {

@@ -3,10 +3,9 @@
 // every binding through it; Playwright connects the real page to it.
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/instance/single_instance.h"
-#include "app/startup_host.h"
+#include "app/startup/application.h"
 #include "platform/stdio/stdio_host.h"
 
 int main(int argc, char** argv) {
@@ -14,14 +13,17 @@ int main(int argc, char** argv) {
   if (ostrel::handOffToFirstInstance(argc, argv)) return 0;
   // Lines go out as soon as they are written, and only whole lines.
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-  static ostrel::StdioChannel channel(stdin, stdout);
-  static ostrel::StdioHost host(channel);
-  static ostrel::StdioWindow window(channel);
-  static ostrel::StdioDialogs dialogs(channel);
-  static ostrel::StdioShell shell(channel);
-  window.onClosed = [] { host.terminate(); };
-  int status = ostrel::runApplication({host, window, dialogs, shell}, argc, argv);
+  ostrel::StdioChannel channel(stdin, stdout);
+  ostrel::StdioHost host(channel);
+  ostrel::StdioWindow window(channel);
+  ostrel::StdioDialogs dialogs(channel);
+  ostrel::StdioShell shell(channel);
+  window.onClosed = [&host] { host.terminate(); };
+  int status = 0;
+  {
+    ostrel::Application app({host, window, dialogs, shell}, argc, argv);
+    status = app.run();
+  }
   std::fflush(stdout);
-  // Background tasks may still be running; end without unwinding under them.
-  std::_Exit(status);
+  return status;
 }

@@ -1,11 +1,10 @@
 // ostrel: the player, its page in a GTK window with WebKitGTK.
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/desktop/desktop_registration.h"
 #include "app/instance/single_instance.h"
-#include "app/startup_host.h"
+#include "app/startup/application.h"
 #include "platform/linux/dialogs.h"
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/startup_marks.h"
@@ -24,17 +23,21 @@ int main(int argc, char** argv) {
   // The window is made hidden and shown when the page is loaded, so a second
   // start that only hands its files over never shows one.
   auto host = ostrel::createWebKitHost(ostrel::WebHostOptions{});
-  if (!host) return 0;  // no display or no web engine: nothing to show
+  if (!host) {
+    std::fprintf(stderr, "ostrel: cannot open a window (no display, or no web engine)\n");
+    return 1;
+  }
   ostrel::installStartupMarks(*host);
   auto window = ostrel::createGtkMainWindow(*host);
   auto dialogs = ostrel::createGtkDialogs(*host);
   auto shell = ostrel::makeDesktopShell();
   const ostrel::DesktopFacilities desktop{ostrel::createWebKitHost, ostrel::makeFloatingWindow,
                                           ostrel::createTray, ostrel::createMediaControls};
-  const int status = ostrel::runApplication(
-      {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop}, argc, argv);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // Background tasks may still be running; end without unwinding under them.
-  std::_Exit(status);
+  int status = 0;
+  {
+    ostrel::Application app(
+        {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop}, argc, argv);
+    status = app.run();
+  }
+  return status;
 }

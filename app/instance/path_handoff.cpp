@@ -1,7 +1,7 @@
 #include "app/instance/path_handoff.h"
 
 #include "app/instance/handoff_message.h"
-#include "app/script_text.h"
+#include "app/bridge/script_text.h"
 
 namespace ostrel {
 

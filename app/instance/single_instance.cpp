@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/app_context.h"
+#include "app/bindings/app_context.h"
 #include "app/instance/handoff_message.h"
 #include "app/instance/path_handoff.h"
 #include "platform/instance.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/binding_args.h"
-#include "app/bindings.h"
+#include "app/bridge/binding_args.h"
+#include "app/bindings/bindings.h"
 #include "app/mini/mini_relay.h"
 
 namespace ostrel {
@@ -16,10 +16,11 @@ constexpr int kMiniHeight = 380;
 // One mini window: its view and the window around it.
 struct MiniPlayer::Window {
   std::unique_ptr<WebHost> view;
+  std::unique_ptr<Bridge> bridge;  // the same core as the main page's, over this view
   std::unique_ptr<FloatingWindow> frame;
 };
 
-MiniPlayer::MiniPlayer(WebHost& mainView, MiniViewFactory factory, std::string pageHtml)
+MiniPlayer::MiniPlayer(Bridge& mainView, MiniViewFactory factory, std::string pageHtml)
     : main_(mainView),
       factory_(std::move(factory)),
       pageHtml_(std::move(pageHtml)),
@@ -80,13 +81,14 @@ void MiniPlayer::build() {
   window->frame->setClosedHandler([weak, raw] {
     if (auto self = weak.lock()) (*self)->forget(raw, (*self)->current_.get() == raw);
   });
-  bindMiniView(*window->view);
+  window->bridge = std::make_unique<Bridge>(*window->view);
+  bindMiniView(*window->bridge);
   current_ = std::move(window);
   current_->view->setHtml(pageHtml_);
 }
 
 // The mini page's four calls. Each runs on the window thread, in turn.
-void MiniPlayer::bindMiniView(WebHost& view) {
+void MiniPlayer::bindMiniView(Bridge& view) {
   bindJson<>(view, "getMiniState", [this] { return jsonString(state_); });
   view.bind("miniAction", [this](const std::string& argsJson, BindingReply reply) {
     // An action text, then any number of numbers; the first number counts.
@@ -109,7 +111,7 @@ void MiniPlayer::bindMiniView(WebHost& view) {
       }
     }
     if (!error.empty()) {
-      reply.reject(jsonString("miniAction: " + error));
+      reply.reject(jsonString(rejection::badArguments("miniAction", error)));
       return;
     }
     relay(action, number);
@@ -128,8 +130,7 @@ void MiniPlayer::bindMiniView(WebHost& view) {
 void MiniPlayer::relay(std::string_view action, double number) {
   auto script = miniActionScript(action, number);
   if (!script) return;
-  WebHost* main = &main_;
-  main_.post([main, script = std::move(*script)] { main->eval(script); });
+  main_.postEval(std::move(*script));
 }
 
 void MiniPlayer::setState(std::string text) {
@@ -144,8 +145,7 @@ void MiniPlayer::closeFromPage() { retire(true); }
 // awaited in `closing_`.
 void MiniPlayer::retire(bool tellMainPage) {
   if (tellMainPage) {
-    WebHost* main = &main_;
-    main_.post([main] { main->eval(kMiniClosedScript); });
+    main_.postEval(kMiniClosedScript);
   }
   if (!current_) return;
   closing_.push_back(std::move(current_));

@@ -6,7 +6,8 @@
 // calls of its playback functions.
 //
 // The mini page is loaded from memory (no temporary file), and the view
-// runs on the window thread like the main view: GTK has one GUI thread, so
+// has a bridge core of its own over its own engine, on the window thread
+// like the main view: GTK has one GUI thread, so
 // the mini view's calls are answered there too, each in turn.
 //
 // Threading: everything on the window thread.
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/bridge/bridge.h"
 #include "platform/floating_window.h"
 #include "platform/webhost.h"
 
@@ -28,7 +30,7 @@ struct MiniViewFactory {
 class MiniPlayer {
  public:
   // `mainView` receives the relayed actions; `pageHtml` is the mini page.
-  MiniPlayer(WebHost& mainView, MiniViewFactory factory, std::string pageHtml);
+  MiniPlayer(Bridge& mainView, MiniViewFactory factory, std::string pageHtml);
   ~MiniPlayer();  // closes the window
 
   // Binds openMiniPlayer, closeMiniPlayer and pushMiniState into the main view.
@@ -46,13 +48,13 @@ class MiniPlayer {
  private:
   struct Window;
   void build();
-  void bindMiniView(WebHost& view);
+  void bindMiniView(Bridge& view);
   void relay(std::string_view action, double number);
   void closeFromPage();
   void retire(bool tellMainPage);
   void forget(Window* gone, bool wasCurrent);
 
-  WebHost& main_;
+  Bridge& main_;
   MiniViewFactory factory_;
   std::string pageHtml_;
   std::string state_ = "{}";

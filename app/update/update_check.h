@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/site.h"
+#include "app/startup/site.h"
 #include "app/update/http_get.h"
 
 namespace ostrel {

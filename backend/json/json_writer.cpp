@@ -217,4 +217,10 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
+std::string jsonString(std::string_view text) {
+  std::string out;
+  appendJsonString(out, text);
+  return out;
+}
+
 }  // namespace ostrel

@@ -91,6 +91,9 @@ class JsonWriter {
 
 // Appends `text` as a quoted JSON string with the escapes described above.
 void appendJsonString(std::string& out, std::string_view text);
+// `text` as a quoted JSON string. The escapes make it a safe JavaScript
+// string literal as well, so this is the one quoter for script text too.
+std::string jsonString(std::string_view text);
 // Appends the shortest exact form of `d` (null for NaN and infinities).
 void appendJsonNumber(std::string& out, double d);
 // `text` with every invalid UTF-8 byte replaced by U+FFFD.

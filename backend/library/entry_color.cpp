@@ -1,6 +1,6 @@
 #include "backend/library/entry_color.h"
 
-#include "backend/util/text_fold.h"
+#include "backend/text/text_fold.h"
 
 namespace ostrel {
 

@@ -4,12 +4,15 @@
 //
 // Lock rule: every public method takes `mu` itself (read lock for queries,
 // write lock for changes) and never calls another locking method while
-// holding it. Changing methods release the write lock before calling Save().
+// holding it. Changing methods release the write lock before they report
+// the change (see SetChangeListener).
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -17,6 +20,7 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "backend/media/media_metadata.h"
 
 #include "backend/util/media_kinds.h"
 
@@ -60,25 +64,6 @@ struct Playlist {
 };
 
 // The result of probing one file (see media/probe.h); same keys as MediaFile.
-struct MediaMetadata {
-  std::string FilePath;
-  std::string Title;
-  std::string Artist;
-  std::string Album;
-  std::string Genre;
-  std::string Year;
-  double Duration = 0;
-  std::string DurationStr;
-  std::string Bitrate;
-  std::string Codec;
-  int64_t Width = 0;
-  int64_t Height = 0;
-  std::string SampleRate;
-  int64_t Channels = 0;
-  int64_t FileSize = 0;
-  std::string MediaType;
-  std::string Thumbnail;
-};
 
 // One row of GetPlaylists().
 struct PlaylistSummary {
@@ -97,8 +82,14 @@ class Library {
   // an unreadable file yields an empty store, and is set aside before the
   // first save overwrites it.
   static std::unique_ptr<Library> NewLibrary(const std::string& path = {});
-  // Encodes the whole store and replaces the file atomically. Empty on success.
+  // Encodes the whole store under the read lock and replaces the file
+  // atomically with no lock held. Saves never overlap. Empty on success,
+  // else why the file was not written.
   std::string Save();
+  // Who hears of every change (once the change is done and its lock is
+  // released). The host's background saver listens; without a listener each
+  // change saves at once. Set before the store is shared.
+  void SetChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
   bool reconcileMediaTypes();  // no lock: runs before the store is shared
   const std::string& FilePath() const { return filePath_; }
 
@@ -132,6 +123,10 @@ class Library {
   std::optional<std::vector<MediaFile>> GetMostPlayed(int64_t limit);
   std::optional<std::vector<MediaFile>> GetFavorites();
   std::optional<MediaFile> GetMediaByID(int64_t id);
+  // The id the next new entry gets, and the ids of entries at or above one
+  // (to tell what a scan added).
+  int64_t NextMediaID();
+  std::vector<int64_t> MediaIDsFrom(int64_t firstId);
   void RecordPlay(int64_t id);
   void ToggleFavorite(int64_t id);
   void SetThumbnail(const std::string& filePath, const std::string& thumbPath);
@@ -172,7 +167,11 @@ class Library {
   void indexAppended(size_t position);  // after push_back of Media[position]
 
  private:
+  void changed();
+
   std::string filePath_;
+  std::function<void()> changeListener_;
+  std::mutex saveMu_;              // one save at a time; guards setAsidePending_
   std::string setAsidePending_;  // unreadable file to keep before the first save
 };
 

@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "backend/library/library.h"
-#include "backend/media/display_text.h"
+#include "backend/text/display_text.h"
 
 namespace ostrel {
 namespace {
@@ -43,7 +43,7 @@ void Library::EnrichMedia(int64_t id, const MediaMetadata& meta) {
     if (it == indexById.end()) return;
     mergeProbe(Media[it->second], meta);
   }
-  Save();
+  changed();
 }
 
 std::vector<MediaFile> Library::EnrichMediaBatch(const std::vector<MediaMetadata>& results) {

@@ -59,7 +59,7 @@ int64_t Library::AddSingleFile(const std::string& path) {
     MediaNull = false;
     indexAppended(Media.size() - 1);
   }
-  Save();
+  changed();
   return id;
 }
 
@@ -76,7 +76,7 @@ void Library::RemoveMediaByID(int64_t id) {
       if (p.TrackIDs.empty()) p.TrackIDsNull = true;
     }
   }
-  Save();
+  changed();
 }
 
 void Library::ClearLibrary() {
@@ -91,7 +91,7 @@ void Library::ClearLibrary() {
     NextPID = 1;
     rebuildIndexes();
   }
-  Save();
+  changed();
 }
 
 }  // namespace ostrel

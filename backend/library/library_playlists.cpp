@@ -54,7 +54,7 @@ int64_t Library::CreatePlaylist(const std::string& name) {
     Playlists.push_back(std::move(p));
     PlaylistsNull = false;
   }
-  Save();
+  changed();
   return id;
 }
 
@@ -76,7 +76,7 @@ void Library::RenamePlaylist(int64_t id, const std::string& name) {
       p->Modified = nowStamp();
     }
   }
-  Save();
+  changed();
 }
 
 void Library::DeletePlaylist(int64_t id) {
@@ -86,7 +86,7 @@ void Library::DeletePlaylist(int64_t id) {
                            [&](const Playlist& p) { return p.ID == id; });
     if (it != Playlists.end()) Playlists.erase(it);
   }
-  Save();
+  changed();
 }
 
 void Library::AddToPlaylist(int64_t playlistId, int64_t mediaId) {
@@ -98,7 +98,7 @@ void Library::AddToPlaylist(int64_t playlistId, int64_t mediaId) {
       p->Modified = nowStamp();
     }
   }
-  Save();
+  changed();
 }
 
 void Library::RemoveFromPlaylist(int64_t playlistId, int64_t mediaId) {
@@ -110,7 +110,7 @@ void Library::RemoveFromPlaylist(int64_t playlistId, int64_t mediaId) {
       p->Modified = nowStamp();
     }
   }
-  Save();
+  changed();
 }
 
 void Library::ReorderPlaylist(int64_t playlistId, const std::vector<int64_t>& trackIds) {
@@ -122,7 +122,7 @@ void Library::ReorderPlaylist(int64_t playlistId, const std::vector<int64_t>& tr
       p->Modified = nowStamp();
     }
   }
-  Save();
+  changed();
 }
 
 std::optional<std::vector<MediaFile>> Library::GetPlaylistTracks(int64_t playlistId) {

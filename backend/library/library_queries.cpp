@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "backend/library/library.h"
-#include "backend/util/text_fold.h"
+#include "backend/text/text_fold.h"
 #include "backend/util/time_stamp.h"
 
 namespace ostrel {
@@ -189,7 +189,7 @@ void Library::RecordPlay(int64_t id) {
     m.PlayCount++;
     m.LastPlayed = nowStamp();
   }
-  Save();
+  changed();
 }
 
 void Library::ToggleFavorite(int64_t id) {
@@ -199,7 +199,7 @@ void Library::ToggleFavorite(int64_t id) {
     if (it == indexById.end()) return;
     Media[it->second].Favorite = !Media[it->second].Favorite;
   }
-  Save();
+  changed();
 }
 
 void Library::SetThumbnail(const std::string& filePath, const std::string& thumbPath) {
@@ -208,6 +208,19 @@ void Library::SetThumbnail(const std::string& filePath, const std::string& thumb
   if (it == indexByPath.end()) return;
   MediaFile& m = Media[it->second];
   if (m.Thumbnail != thumbPath) m.Thumbnail = thumbPath;
+}
+
+int64_t Library::NextMediaID() {
+  std::shared_lock lk(mu);
+  return NextID;
+}
+
+std::vector<int64_t> Library::MediaIDsFrom(int64_t firstId) {
+  std::shared_lock lk(mu);
+  std::vector<int64_t> ids;
+  for (const MediaFile& m : Media)
+    if (m.ID >= firstId) ids.push_back(m.ID);
+  return ids;
 }
 
 }  // namespace ostrel

@@ -9,7 +9,7 @@
 #include "backend/library/entry_color.h"
 #include "backend/library/library.h"
 #include "backend/library/scan_walk.h"
-#include "backend/media/display_text.h"
+#include "backend/text/display_text.h"
 #include "backend/util/time_stamp.h"
 
 namespace ostrel {
@@ -119,7 +119,7 @@ std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& ro
 
   std::vector<MediaFile> entries = scannedEntries(files);
   int64_t added = appendScanned(*this, entries);
-  if (added > 0) Save();
+  if (added > 0) changed();
   return {added, {}};
 }
 

@@ -99,8 +99,15 @@ bool Library::reconcileMediaTypes() {
   return changed;
 }
 
+void Library::changed() {
+  if (changeListener_)
+    changeListener_();
+  else
+    Save();
+}
+
 std::string Library::Save() {
-  std::unique_lock lock(mu);
+  std::lock_guard saving(saveMu_);
   if (!setAsidePending_.empty()) {
     // The file we could not read is still there: move it aside first, and
     // write nothing if that fails, rather than overwrite it.
@@ -109,10 +116,18 @@ std::string Library::Save() {
     }
     setAsidePending_.clear();
   }
-  // Encoded in pieces straight into the temporary file: the text of a large
-  // library is never held in memory whole.
+  // Encoded under the read lock (changes wait, readers do not), written with
+  // no lock held, so a slow disk never holds up the store.
+  std::string text;
+  {
+    std::shared_lock lock(mu);
+    encodeLibraryTo(*this, [&](std::string_view piece) {
+      text.append(piece);
+      return true;
+    });
+  }
   AtomicFileWriter file(filePath_);
-  encodeLibraryTo(*this, [&](std::string_view piece) { return file.write(piece); });
+  file.write(text);
   return file.commit();
 }
 

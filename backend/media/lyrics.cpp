@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "backend/util/text_fold.h"
+#include "backend/text/text_fold.h"
 
 namespace ostrel {
 namespace {

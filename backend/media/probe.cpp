@@ -1,11 +1,14 @@
 #include "backend/media/probe.h"
 
+
+#include <simdjson.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "backend/media/display_text.h"
+#include "backend/text/text_fold.h"
+#include "backend/text/display_text.h"
 #include "backend/media/probe_report.h"
 #include "backend/media/thumbnail_cache.h"
 #include "backend/util/process.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "backend/library/library.h"
+#include "backend/media/media_metadata.h"
 
 namespace ostrel {
 

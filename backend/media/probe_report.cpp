@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "backend/json/json_writer.h"
-#include "backend/util/text_fold.h"
-#include "backend/media/display_text.h"
+#include "backend/text/text_fold.h"
+#include "backend/text/display_text.h"
 
 namespace ostrel {
 namespace {

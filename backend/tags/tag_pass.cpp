@@ -2,7 +2,7 @@
 
 #include <shared_mutex>
 
-#include "backend/media/display_text.h"
+#include "backend/text/display_text.h"
 
 namespace ostrel {
 namespace {

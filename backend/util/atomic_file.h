@@ -33,6 +33,11 @@ class AtomicFileWriter {
 };
 
 // Reads a whole file. Returns false when it cannot be read.
+// Removes the temporary files that writers of `path` left behind when the
+// process was killed mid-write (`<path>.tmp-XXXXXX`). Only for start-up,
+// before anything writes `path`. Returns how many were removed.
+int removeStaleTemporaries(const std::string& path);
+
 bool readWholeFile(const std::string& path, std::string& out);
 
 // Keeps an unreadable stored file beside itself as "<path>.bad-<stamp>" so

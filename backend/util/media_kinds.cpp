@@ -1,6 +1,6 @@
 #include "backend/util/media_kinds.h"
 
-#include "backend/util/text_fold.h"
+#include "backend/text/text_fold.h"
 
 namespace ostrel {
 namespace {

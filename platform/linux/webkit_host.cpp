@@ -6,12 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <thread>
-#include <vector>
 
-#include "platform/linux/bridge_glue.h"
 #include "platform/linux/webkit_policy.h"
 
 namespace ostrel {
@@ -19,46 +15,25 @@ namespace {
 
 using namespace gtkhost;
 
-// A call from the page, waiting for its turn on the main thread.
-struct PendingCall {
-  int64_t id = 0;
-  std::string name;
-  std::string args;
-};
-
-class WebKitHost;
-
-// The answer side of one call. Settles at most once; if every copy of the
-// reply is dropped unanswered, the call is rejected instead of hanging.
-struct CallState {
-  WebKitHost* host = nullptr;
-  std::weak_ptr<bool> hostAlive;
-  int64_t id = 0;
-  uint64_t document = 0;
-  std::mutex mu;
-  bool settled = false;
-  ~CallState();
-  void settle(bool ok, const std::string& json);
-};
+constexpr const char* kMessageHandler = "ostrel";
 
 class WebKitHost final : public WebHost {
  public:
   bool create(const WebHostOptions& options);
   ~WebKitHost() override;
 
-  void bind(const std::string& name, BindingFn fn) override;
+  void setMessageHandler(std::function<void(PageMessage)> handler) override {
+    onMessage_ = std::move(handler);
+  }
+  void setPageGlue(const PageGlue& glue) override;
   void eval(const std::string& script) override;
   void post(std::function<void()> work) override;
+  uint64_t document() const override { return document_; }
   void navigate(const std::string& url) override;
   void setHtml(const std::string& html) override;
   void run() override;
   void terminate() override;
   void* nativeHandle() override { return window_; }
-
-  // Called on the main thread by CallState.
-  void deliver(int64_t id, uint64_t document, bool ok, const std::string& json);
-  bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }
-  std::weak_ptr<bool> aliveToken() const { return alive_; }
 
  private:
   static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -68,11 +43,7 @@ class WebKitHost final : public WebHost {
   static gboolean onQuit(gpointer self);
 
   void receive(JSCValue* message);
-  void runCalls();
-  void dispatch(const PendingCall& call);
-  void schedulePostedDrain();
   void drainPosted();
-  void installGlue();
   void showWindow();
 
   GtkWidget* windowWidget_ = nullptr;
@@ -81,57 +52,17 @@ class WebKitHost final : public WebHost {
   WebKitUserContentManager* content_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::atomic<bool> quitRequested_{false};  // sticky: a run() after terminate() returns at once
-  std::thread::id windowThread_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-  std::string key_;
-  std::map<std::string, BindingFn> bindings_;
-  std::vector<std::string> names_;  // in binding order
-  std::string pageUri_;             // what the view may show; empty before the first load
-  uint64_t document_ = 0;           // counts committed loads; stale answers are dropped
-
-  std::deque<PendingCall> calls_;
-  bool callRunning_ = false;
+  std::function<void(PageMessage)> onMessage_;
+  std::string pageUri_;    // what the view may show; empty before the first load
+  uint64_t document_ = 0;  // counts committed loads
 
   std::mutex postMu_;
   std::deque<std::function<void()>> posted_;
   bool drainScheduled_ = false;
-  bool drainDeferred_ = false;  // main thread only
 };
 
-CallState::~CallState() {
-  if (settled) return;
-  // Nobody answered: reject on the main thread, if the host still exists.
-  auto alive = hostAlive.lock();
-  if (!alive) return;
-  WebKitHost* h = host;
-  const int64_t i = id;
-  const uint64_t d = document;
-  h->post([h, i, d] { h->deliver(i, d, false, jsonString("the call was not answered")); });
-}
-
-void CallState::settle(bool ok, const std::string& json) {
-  {
-    std::lock_guard lock(mu);
-    if (settled) return;
-    settled = true;
-  }
-  if (!hostAlive.lock()) return;
-  WebKitHost* h = host;
-  if (h->onWindowThread()) {
-    h->deliver(id, document, ok, json);
-  } else {
-    const int64_t i = id;
-    const uint64_t d = document;
-    h->post([h, i, d, ok, json] { h->deliver(i, d, ok, json); });
-  }
-}
-
 bool WebKitHost::create(const WebHostOptions& options) {
-  windowThread_ = std::this_thread::get_id();
-  key_ = randomKey();
-  if (key_.empty()) return false;
-
   windowWidget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   window_ = GTK_WINDOW(windowWidget_);
   g_object_ref_sink(windowWidget_);
@@ -170,12 +101,11 @@ bool WebKitHost::create(const WebHostOptions& options) {
                    this);
 
   loop_ = g_main_loop_new(nullptr, FALSE);
-  installGlue();
   return true;
 }
 
 WebKitHost::~WebKitHost() {
-  alive_.reset();
+  onMessage_ = nullptr;
   if (window_) {
     GtkWidget* w = windowWidget_;
     window_ = nullptr;
@@ -188,23 +118,19 @@ WebKitHost::~WebKitHost() {
     g_signal_handlers_disconnect_by_data(content_, this);
     g_object_unref(content_);
   }
+  // Idle sources still queued name this object: remove them with it.
+  while (g_idle_remove_by_data(this)) {
+  }
   if (loop_) g_main_loop_unref(loop_);
 }
 
-void WebKitHost::installGlue() {
+void WebKitHost::setPageGlue(const PageGlue& glue) {
   webkit_user_content_manager_remove_all_scripts(content_);
-  WebKitUserScript* script = webkit_user_script_new(
-      glueScript(key_, names_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* user = webkit_user_script_new(
+      glue.script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-}
-
-void WebKitHost::bind(const std::string& name, BindingFn fn) {
-  if (!isBindableName(name) || !fn) return;
-  if (!bindings_.count(name)) names_.push_back(name);
-  bindings_[name] = std::move(fn);
-  installGlue();
+  webkit_user_content_manager_add_script(content_, user);
+  webkit_user_script_unref(user);
 }
 
 void WebKitHost::eval(const std::string& script) {
@@ -279,13 +205,15 @@ std::string stringProperty(JSCValue* object, const char* name) {
   return out;
 }
 
-// The call id: a positive whole number that a double holds exactly.
-int64_t idProperty(JSCValue* object) {
+// The call id as JSON text: a positive whole number that a double holds
+// exactly; empty for anything else.
+std::string idProperty(JSCValue* object) {
   JSCValue* v = jsc_value_object_get_property(object, "id");
-  int64_t id = 0;
+  std::string id;
   if (v && jsc_value_is_number(v)) {
     const double d = jsc_value_to_double(v);
-    if (d >= 1 && d <= 9007199254740991.0 && std::floor(d) == d) id = static_cast<int64_t>(d);
+    if (d >= 1 && d <= 9007199254740991.0 && std::floor(d) == d)
+      id = std::to_string(static_cast<int64_t>(d));
   }
   if (v) g_object_unref(v);
   return id;
@@ -294,65 +222,19 @@ int64_t idProperty(JSCValue* object) {
 }  // namespace
 
 void WebKitHost::receive(JSCValue* message) {
-  // Only the page we loaded, in this run, may call us; anything else is
-  // dropped without an answer (an answer would tell it something).
-  if (!view_ || pageUri_.empty() || !message || !jsc_value_is_object(message)) return;
+  // Only the page we loaded may call us; anything else is dropped without
+  // an answer (an answer would tell it something).
+  if (!onMessage_ || !view_ || pageUri_.empty() || !message || !jsc_value_is_object(message))
+    return;
   const char* shown = webkit_web_view_get_uri(view_);
   if (!shown || !isSameDocument(shown, pageUri_)) return;
-  if (stringProperty(message, "key") != key_) return;
-  PendingCall call;
-  call.id = idProperty(message);
-  call.name = stringProperty(message, "name");
-  call.args = stringProperty(message, "args");
-  if (call.id == 0) return;
-  calls_.push_back(std::move(call));
-  if (!callRunning_) runCalls();
-}
-
-void WebKitHost::runCalls() {
-  callRunning_ = true;
-  while (!calls_.empty()) {
-    PendingCall call = std::move(calls_.front());
-    calls_.pop_front();
-    dispatch(call);
-  }
-  callRunning_ = false;
-  if (drainDeferred_) {
-    drainDeferred_ = false;
-    schedulePostedDrain();
-  }
-}
-
-void WebKitHost::dispatch(const PendingCall& call) {
-  auto state = std::make_shared<CallState>();
-  state->host = this;
-  state->hostAlive = alive_;
-  state->id = call.id;
-  state->document = document_;
-  auto it = bindings_.find(call.name);
-  if (it == bindings_.end()) {
-    state->settle(false, jsonString("no such function: " + call.name));
-    return;
-  }
-  if (call.args.empty() || call.args.front() != '[') {
-    state->settle(false, jsonString("arguments must be an array"));
-    return;
-  }
-  BindingReply reply{[state](const std::string& json) { state->settle(true, json); },
-                     [state](const std::string& json) { state->settle(false, json); }};
-  try {
-    it->second(call.args, std::move(reply));
-  } catch (const std::exception& e) {
-    state->settle(false, jsonString(std::string("the call failed: ") + e.what()));
-  } catch (...) {
-    state->settle(false, jsonString("the call failed"));
-  }
-}
-
-void WebKitHost::deliver(int64_t id, uint64_t document, bool ok, const std::string& json) {
-  // A reply for an earlier document would settle an unrelated call there.
-  if (document != document_) return;
-  eval(settleScript(id, ok, json));
+  PageMessage m;
+  m.key = stringProperty(message, "key");
+  m.id = idProperty(message);
+  m.name = stringProperty(message, "name");
+  m.args = stringProperty(message, "args");
+  m.document = document_;
+  onMessage_(std::move(m));
 }
 
 void WebKitHost::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -370,13 +252,6 @@ void WebKitHost::post(std::function<void()> work) {
   g_idle_add_full(G_PRIORITY_DEFAULT, onDrainPosted, this, nullptr);
 }
 
-void WebKitHost::schedulePostedDrain() {
-  std::lock_guard lock(postMu_);
-  if (drainScheduled_ || posted_.empty()) return;
-  drainScheduled_ = true;
-  g_idle_add_full(G_PRIORITY_DEFAULT, onDrainPosted, this, nullptr);
-}
-
 gboolean WebKitHost::onDrainPosted(gpointer self) {
   static_cast<WebKitHost*>(self)->drainPosted();
   return G_SOURCE_REMOVE;
@@ -387,27 +262,9 @@ void WebKitHost::drainPosted() {
   {
     std::lock_guard lock(postMu_);
     drainScheduled_ = false;
-    // While a binding runs (a dialog's nested loop), posted work waits, as
-    // it would behind a modal loop; the binding's end reschedules it.
-    if (callRunning_) {
-      drainDeferred_ = true;
-      return;
-    }
     batch.swap(posted_);
   }
-  while (!batch.empty()) {
-    // A binding started by posted work defers the rest, in order.
-    if (callRunning_) {
-      std::lock_guard lock(postMu_);
-      posted_.insert(posted_.begin(), std::make_move_iterator(batch.begin()),
-                     std::make_move_iterator(batch.end()));
-      drainDeferred_ = true;
-      return;
-    }
-    auto work = std::move(batch.front());
-    batch.pop_front();
-    work();
-  }
+  for (auto& work : batch) work();
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #pragma once
 // The web-view host on Linux: a GTK 3 window holding one WebKitGTK view.
 //
-// - Bound names reach the page through one script-message handler and a
-//   user script injected at document start into the top frame (see
-//   bridge_glue.h). Only messages that carry this run's key, while the view
-//   shows the page we loaded, are answered; all others are ignored.
-// - Bound calls run on the GTK main thread one at a time, in call order;
-//   a call that arrives while a binding runs (for example during a dialog's
-//   nested loop) waits its turn. Posted work waits too, and otherwise runs
-//   on the main thread in posting order.
+// - The page's calls arrive through one script-message handler ("ostrel");
+//   the bridge core's glue is injected at document start into the top
+//   frame. Only messages from the page we loaded reach the core, which
+//   checks the run's key.
+// - Posted work runs on the GTK main thread in posting order.
 // - Developer tools and the default context menu are off, media may start
 //   without a user gesture, and the view never leaves its page: links and
 //   new-window requests open in the user's browser, blob:/data: links are
@@ -17,8 +14,8 @@
 //   setHtml() or run(), so a process that ends before that never flashes
 //   a window.
 //
-// All names must be bound before the page is loaded; a name bound later
-// exists from the next load on.
+// The glue must be set before the page is loaded; a later glue takes
+// effect from the next load on.
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/hit_test.h"
+#include "platform/common/hit_test.h"
 #include "platform/linux/ico_images.h"
 #include "platform/linux/window_geometry.h"
 

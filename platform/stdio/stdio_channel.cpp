@@ -8,12 +8,6 @@
 
 namespace ostrel {
 
-std::string jsonQuote(std::string_view text) {
-  std::string out;
-  appendJsonString(out, text);
-  return out;
-}
-
 StdioChannel::StdioChannel(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
 
 StdioChannel::~StdioChannel() {
@@ -61,7 +55,7 @@ void StdioChannel::endInput() {
 bool StdioChannel::handleLine(std::string_view line) {
   simdjson::dom::object obj;
   if (parser_.parse(line.data(), line.size()).get_object().get(obj)) {
-    writeLine("{\"error\":" + jsonQuote("not a JSON object: " + std::string(line)) + "}");
+    writeLine("{\"error\":" + jsonString("not a JSON object: " + std::string(line)) + "}");
     return true;
   }
   std::string_view answer;
@@ -80,7 +74,7 @@ bool StdioChannel::handleLine(std::string_view line) {
   std::string_view name;
   if (obj["id"].get(id) || !(id.is_number() || id.is_string()) ||
       obj["name"].get_string().get(name)) {
-    writeLine("{\"error\":" + jsonQuote("expected {\"id\",\"name\",\"args\"}: " +
+    writeLine("{\"error\":" + jsonString("expected {\"id\",\"name\",\"args\"}: " +
                                         std::string(line)) + "}");
     return true;
   }

@@ -21,11 +21,9 @@
 
 #include <simdjson.h>
 
-namespace ostrel {
+#include "backend/json/json_writer.h"
 
-// JSON string literal of `text` (control characters, quote and back-slash
-// escaped; other bytes unchanged).
-std::string jsonQuote(std::string_view text);
+namespace ostrel {
 
 struct StdioCall {
   std::string idJson;    // the id as it came, re-encoded (number or string)

@@ -8,7 +8,7 @@ std::string oneLine(const std::string& json) {
   if (json.find_first_of("\r\n") == std::string::npos) return json;
   simdjson::dom::parser parser;
   simdjson::dom::element e;
-  if (parser.parse(json).get(e)) return jsonQuote(json);
+  if (parser.parse(json).get(e)) return jsonString(json);
   return simdjson::minify(e);
 }
 
@@ -17,42 +17,34 @@ std::string oneLine(const std::string& json) {
 StdioHost::StdioHost(StdioChannel& channel) : channel_(channel) {
   channel_.start({
       .call = [this](StdioCall call) {
-        post([this, call = std::move(call)] { dispatch(call); });
+        post([this, call = std::move(call)] {
+          if (onMessage_)
+            onMessage_(PageMessage{key_, std::move(call.idJson), std::move(call.name),
+                                   std::move(call.argsJson), 0});
+        });
       },
       // Lines read before the end still run; then the loop ends.
       .end = [this] { post([this] { terminate(); }); },
   });
 }
 
-void StdioHost::bind(const std::string& name, BindingFn fn) { bindings_[name] = std::move(fn); }
+void StdioHost::setMessageHandler(std::function<void(PageMessage)> handler) {
+  onMessage_ = std::move(handler);
+}
 
-void StdioHost::dispatch(const StdioCall& call) {
-  auto it = bindings_.find(call.name);
-  if (it == bindings_.end()) {
-    channel_.writeLine("{\"id\":" + call.idJson + ",\"error\":" +
-                       jsonQuote("unknown function: " + call.name) + "}");
-    return;
-  }
-  std::string id = call.idJson;
-  BindingReply reply{
-      [this, id](const std::string& json) {
-        channel_.writeLine("{\"id\":" + id + ",\"result\":" + oneLine(json) + "}");
-      },
-      [this, id](const std::string& json) {
-        channel_.writeLine("{\"id\":" + id + ",\"error\":" + oneLine(json) + "}");
-      },
-  };
-  try {
-    it->second(call.argsJson, reply);
-  } catch (const std::exception& e) {
-    reply.reject(jsonQuote(std::string("native failure: ") + e.what()));
-  } catch (...) {
-    reply.reject(jsonQuote("native failure"));
-  }
+void StdioHost::setPageGlue(const PageGlue& glue) {
+  key_ = glue.key;
+  names_ = glue.names;
+}
+
+bool StdioHost::answer(const std::string& id, bool ok, const std::string& json) {
+  channel_.writeLine("{\"id\":" + id + (ok ? ",\"result\":" : ",\"error\":") + oneLine(json) +
+                     "}");
+  return true;
 }
 
 void StdioHost::eval(const std::string& script) {
-  channel_.writeLine("{\"eval\":" + jsonQuote(script) + "}");
+  channel_.writeLine("{\"eval\":" + jsonString(script) + "}");
 }
 
 void StdioHost::post(std::function<void()> work) {
@@ -64,7 +56,7 @@ void StdioHost::post(std::function<void()> work) {
 }
 
 void StdioHost::navigate(const std::string& url) {
-  channel_.writeLine("{\"navigate\":" + jsonQuote(url) + "}");
+  channel_.writeLine("{\"navigate\":" + jsonString(url) + "}");
 }
 
 void StdioHost::setHtml(const std::string& html) {
@@ -73,7 +65,7 @@ void StdioHost::setHtml(const std::string& html) {
 
 void StdioHost::run() {
   std::string names;
-  for (const auto& [name, fn] : bindings_) names += (names.empty() ? "" : ",") + jsonQuote(name);
+  for (const auto& name : names_) names += (names.empty() ? "" : ",") + jsonString(name);
   channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "]}");
   for (;;) {
     std::function<void()> work;
@@ -113,7 +105,7 @@ void StdioWindow::toggleMaximize() {
 void StdioWindow::beginDrag() { write("\"drag\""); }
 
 void StdioWindow::beginResize(ResizeEdge edge) {
-  write("\"resize\",\"edge\":" + jsonQuote(resizeEdgeName(edge)));
+  write("\"resize\",\"edge\":" + jsonString(resizeEdgeName(edge)));
 }
 
 void StdioWindow::setVideoFullscreen(bool on) {
@@ -129,7 +121,7 @@ void StdioWindow::setVideoFullscreen(bool on) {
 }
 
 bool StdioWindow::setIcon(const std::string& path) {
-  write("\"icon\",\"path\":" + jsonQuote(path));
+  write("\"icon\",\"path\":" + jsonString(path));
   return true;
 }
 
@@ -159,7 +151,7 @@ void StdioWindow::restoreGeometry(const std::optional<WindowGeometry>& saved) {
 // ---- dialogs ----
 
 std::string StdioDialogs::chooseDirectory(const std::string& title) {
-  channel_.writeLine("{\"dialog\":\"folder\",\"title\":" + jsonQuote(title) + "}");
+  channel_.writeLine("{\"dialog\":\"folder\",\"title\":" + jsonString(title) + "}");
   return channel_.takeDialogAnswer().value_or("");
 }
 
@@ -168,11 +160,11 @@ std::string StdioDialogs::chooseFile(const std::string& title,
   std::string list;
   for (const FileFilter& f : filters) {
     std::string patterns;
-    for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ",") + jsonQuote(p);
-    list += (list.empty() ? "" : ",") + std::string("{\"name\":") + jsonQuote(f.name) +
+    for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ",") + jsonString(p);
+    list += (list.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(f.name) +
             ",\"patterns\":[" + patterns + "]}";
   }
-  channel_.writeLine("{\"dialog\":\"file\",\"title\":" + jsonQuote(title) + ",\"filters\":[" +
+  channel_.writeLine("{\"dialog\":\"file\",\"title\":" + jsonString(title) + ",\"filters\":[" +
                      list + "]}");
   return channel_.takeDialogAnswer().value_or("");
 }
@@ -180,15 +172,15 @@ std::string StdioDialogs::chooseFile(const std::string& title,
 // ---- desktop hand-offs ----
 
 void StdioShell::openWithDefault(const std::string& path) {
-  channel_.writeLine("{\"shell\":\"open\",\"path\":" + jsonQuote(path) + "}");
+  channel_.writeLine("{\"shell\":\"open\",\"path\":" + jsonString(path) + "}");
 }
 
 void StdioShell::openUrl(const std::string& url) {
-  channel_.writeLine("{\"shell\":\"url\",\"url\":" + jsonQuote(url) + "}");
+  channel_.writeLine("{\"shell\":\"url\",\"url\":" + jsonString(url) + "}");
 }
 
 void StdioShell::showInFileManager(const std::string& path) {
-  channel_.writeLine("{\"shell\":\"show\",\"path\":" + jsonQuote(path) + "}");
+  channel_.writeLine("{\"shell\":\"show\",\"path\":" + jsonString(path) + "}");
 }
 
 }  // namespace ostrel

@@ -24,7 +24,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
+#include <vector>
 #include <mutex>
 #include <string>
 
@@ -39,7 +39,12 @@ namespace ostrel {
 class StdioHost : public WebHost {
  public:
   explicit StdioHost(StdioChannel& channel);
-  void bind(const std::string& name, BindingFn fn) override;
+  void setMessageHandler(std::function<void(PageMessage)> handler) override;
+  // Input lines carry no key: the caller on stdin is the page, so each call
+  // is stamped with the run's key.
+  void setPageGlue(const PageGlue& glue) override;
+  // Answers are result/error lines, not scripts.
+  bool answer(const std::string& id, bool ok, const std::string& json) override;
   void eval(const std::string& script) override;
   void post(std::function<void()> work) override;
   void navigate(const std::string& url) override;
@@ -49,10 +54,10 @@ class StdioHost : public WebHost {
   void* nativeHandle() override { return nullptr; }
 
  private:
-  void dispatch(const StdioCall& call);
-
   StdioChannel& channel_;
-  std::map<std::string, BindingFn> bindings_;  // window thread only
+  std::function<void(PageMessage)> onMessage_;  // window thread only
+  std::string key_;
+  std::vector<std::string> names_;
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> queue_;

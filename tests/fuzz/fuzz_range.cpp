@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/range_parse.h"
+#include "app/server/range_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;

@@ -140,6 +140,9 @@ test('dialogs: queued answers, cancel, the file filters; openFile adds the chose
     assert.deepEqual(fileDialog.filters.map((f) => f.name), ['Media Files', 'All Files']);
     assert.equal(fileDialog.filters[0].patterns.length, 20);
     assert.ok(fileDialog.filters[0].patterns.includes('*.opus'));
+    // Taking the file in runs in the background; the page hears of the entry.
+    const update = await b.waitFor((l) => l.eval?.includes('onEntriesUpdated'));
+    assert.ok(update.eval.includes(JSON.stringify(song).slice(1, -1)));
     assert.deepEqual((await b.call('getLibrary')).map((m) => m.filePath), [song]);
     b.queueDialog('');
     assert.equal(await b.call('openFile'), '');

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/linux/dialogs.h"
+#include "app/bridge/bridge.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
 
@@ -134,7 +135,8 @@ TEST_F(GtkWindowTest, AnEndAskedBeforeTheLoopRunsIsKept) {
 }
 
 TEST_F(GtkWindowTest, CloseFromABoundCallEndsTheLoop) {
-  host->bind("closeNow", [&](const std::string&, BindingReply r) {
+  Bridge bridge(*host);
+  bridge.bind("closeNow", [&](const std::string&, BindingReply r) {
     window->close();
     r.resolve("null");
   });

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/media_server.h"
-#include "app/media_url.h"
+#include "app/server/media_server.h"
+#include "app/server/media_url.h"
 #include "backend/util/media_kinds.h"
 #include "backend/util/process.h"
 #include "platform/linux/webkit_host.h"

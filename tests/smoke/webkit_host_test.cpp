@@ -1,5 +1,5 @@
-// The WebKitGTK host on the real engine and a real page, under a virtual X
-// server: bound calls round-trip as data, run one at a time in call order
+// The bridge core over the WebKitGTK host, on the real engine and a real
+// page, under a virtual X server: bound calls round-trip as data, run one at a time in call order
 // (also across a nested loop), posted work keeps its order and waits for a
 // running binding, forged messages are ignored and the view keeps its page.
 
@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/bridge/bridge.h"
 #include "platform/linux/webkit_host.h"
 
 namespace ostrel {
@@ -61,7 +62,8 @@ TEST(WebKitHost, BindingsPostingAndGuards) {
   Fixture f;
   f.host = createWebKitHost(WebHostOptions{});
   ASSERT_TRUE(f.host) << "no display?";
-  WebHost& host = *f.host;
+  WebHost& engine = *f.host;
+  Bridge host(engine);
 
   host.bind("echo", [](const std::string& args, BindingReply r) { r.resolve(args); });
   host.bind("fail", [](const std::string&, BindingReply r) { r.reject("\"refused\""); });
@@ -90,7 +92,7 @@ TEST(WebKitHost, BindingsPostingAndGuards) {
     f.report = args;
     r.resolve("null");
     // Leave time for the refused navigation before ending the loop.
-    g_timeout_add(1500, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, &host);
+    g_timeout_add(1500, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, &engine);
   });
 
   char path[] = "/tmp/ostrel-host-test-XXXXXX.html";
@@ -108,9 +110,9 @@ TEST(WebKitHost, BindingsPostingAndGuards) {
   poster.join();
 
   // Safety net: never hang the suite.
-  g_timeout_add_seconds(90, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, &host);
-  host.navigate(uri);
-  host.run();
+  g_timeout_add_seconds(90, +[](gpointer h) { static_cast<WebHost*>(h)->terminate(); return G_SOURCE_REMOVE; }, &engine);
+  engine.navigate(uri);
+  engine.run();
   unlink(path);
 
   ASSERT_EQ(postedOrder.size(), 200u);
@@ -137,7 +139,7 @@ TEST(WebKitHost, BindingsPostingAndGuards) {
                                          "posted"};
   EXPECT_EQ(f.order, want);
 
-  auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(host.nativeHandle())));
+  auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(engine.nativeHandle())));
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view)), uri + "#queue");
 }
 

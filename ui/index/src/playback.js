@@ -98,15 +98,8 @@ function wakeAudioGraph() {
 async function enrichInBackground(m) {
   const id = m.id;
   if (!(m.duration > 0)) {
-    const r = await goJson('probeAndEnrichMedia', id);
-    if (r && r.enriched) {
-      const lib = await goJson('getLibrary');
-      S.media = Array.isArray(lib) ? lib : [];
-      mediaVersion.counts++;
-      renders.sidebar();
-      renders.content();
-      renders.bar();
-    }
+    // An enriched entry comes back through onEntriesUpdated.
+    await goJson('probeAndEnrichMedia', id);
   }
   if (!Object.prototype.hasOwnProperty.call(S.lyrics, id)) {
     const r = await goJson('findLyrics', m.filePath);

@@ -35,7 +35,7 @@ let cache = { key: null, media: null, list: [], hay: null };
 function cacheKey(view) {
   const s = S.settings || {};
   const byCount = view === 'mostplayed' || s.sortField === 'playCount';
-  return [view, S.media.length, s.sortField, s.sortDir,
+  return [view, S.media.length, mediaVersion.entries, s.sortField, s.sortDir,
     byCount ? mediaVersion.counts : 0,
     view === 'favorites' ? mediaVersion.marks : 0].join('|');
 }

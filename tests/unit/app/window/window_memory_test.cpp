@@ -1,4 +1,4 @@
-#include "app/window_memory.h"
+#include "app/bindings/window_memory.h"
 
 #include <gtest/gtest.h>
 

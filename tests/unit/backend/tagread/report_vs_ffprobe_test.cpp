@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "backend/json/json_writer.h"
-#include "backend/media/display_text.h"
+#include "backend/text/display_text.h"
 #include "backend/media/probe.h"
 #include "backend/media/probe_report.h"
 #include "backend/tagread/avformat_report.h"

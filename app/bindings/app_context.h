@@ -1,0 +1,47 @@
+#pragma once
+// What the bindings, hooks and window handlers share: the platform objects,
+// the page bridge, the library with its saver and ordered queue, the media
+// server, the task pool and the script queue. Owned by the application
+// object, which outlives every binding call and background task.
+
+#include <atomic>
+#include <functional>
+
+#include "app/bridge/bridge.h"
+#include "app/bridge/script_queue.h"
+#include "app/bindings/page_updates.h"
+#include "app/server/media_server.h"
+#include "app/tasks/library_saver.h"
+#include "app/tasks/tasks.h"
+#include "backend/library/library.h"
+#include "backend/player/audio_output.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+
+namespace ostrel {
+
+struct AppContext {
+  Bridge& host;  // the main page's bridge
+  MainWindow& window;
+  Dialogs& dialogs;
+  DesktopShell& shell;
+  Library& library;
+  const MediaServer& media;
+  Tasks& tasks;
+  SerialQueue& libraryQueue;  // library changes run here, in call order
+  LibrarySaver& saver;
+  ScriptQueue& scripts;
+  PageUpdates& updates;
+  // Set while a tray icon exists: closing then only hides the window.
+  std::atomic<bool> closeToTray{false};
+  // Opens the in-process player's sound output (a device, or the null output).
+  AudioOutputFactory audioOutputs = nullOutputFactory();
+  // Called on the window thread after the page announced itself.
+  std::function<void()> onUiReady{};
+  // Called when entries may have been added (scan, intake): starts the
+  // background tag reading. Empty until start-up sets it.
+  std::function<void()> libraryGrew;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,39 @@
+// The page's start-up signal and the hand-offs to the desktop.
+
+#include "app/bridge/binding_args.h"
+#include "app/bindings/bindings.h"
+#include "app/startup/site.h"
+#include "app/update/update_check.h"
+
+namespace ostrel {
+
+void bindSystem(AppContext& app) {
+  bindJson<>(app.host, "uiReady", [&app] {
+    app.scripts.markReady();
+    if (app.onUiReady) app.onUiReady();  // e.g. the player's own command line
+    return kNullResult;
+  });
+  bindJson<std::string>(app.host, "showInExplorer", [&app](const std::string& path) {
+    app.shell.showInFileManager(path);
+    return okResult();
+  });
+  bindJson<std::string>(app.host, "playSystem", [&app](const std::string& path) {
+    app.shell.openWithDefault(path);
+    return okResult();  // whatever the outcome
+  });
+  bindJson<>(app.host, "getAppVersion", [] { return jsonString(getAppVersion()); });
+  // The network check runs in the background; its answer comes as a script.
+  bindJson<>(app.host, "checkForUpdate", [&app] {
+    app.tasks.run([&app] {
+      app.scripts.postEval("window.checkUpdateCallback && window.checkUpdateCallback(" +
+                           checkForUpdateJSON() + ")");
+    });
+    return asyncResult();
+  });
+  bindJson<>(app.host, "openStorePage", [&app] {
+    app.shell.openUrl(storePageUrl());
+    return kNullResult;
+  });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,35 @@
+#pragma once
+// Keeps the library in step with the remembered folders while the player
+// runs: a new media file is taken in once it is complete, a removed one is
+// shown unavailable (its entry, plays and playlist places stay) until it
+// comes back, and a file moved or renamed inside the folders keeps its
+// entry. The page hears of it through window.onLibraryDelta and
+// window.onMediaAvailability. Thread-safe; lives as long as the process.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/bindings/app_context.h"
+
+namespace ostrel {
+
+class LibraryWatch {
+ public:
+  explicit LibraryWatch(AppContext& app);
+  ~LibraryWatch();
+  void watch(const std::string& folder);
+  void unwatch(const std::string& folder);
+  // Marks every entry whose file is missing now (start-up).
+  void checkAvailability();
+  std::vector<int64_t> unavailable();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// window.onMediaAvailability("{\"unavailable\":[ids]}")
+std::string availabilityScript(const std::vector<int64_t>& unavailable);
+
+}  // namespace ostrel

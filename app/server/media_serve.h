@@ -1,0 +1,31 @@
+// The per-request part of the media server: the route /file and the answer
+// for every other path. Used only by media_server.cpp; called by the HTTP
+// daemon on its worker threads, any number at once. Shares nothing writable.
+#pragma once
+
+#include <microhttpd.h>
+
+#include <string>
+
+#include "app/server/media_truncation_watch.h"
+
+namespace ostrel {
+
+// What a request is checked against; fixed before the daemon starts.
+struct MediaRoute {
+  std::string token;      // the run's token
+  std::string hostByIp;   // "127.0.0.1:<port>"
+  std::string hostByName; // "localhost:<port>"
+  TruncationWatch* watch = nullptr;  // told about every file answer queued
+};
+
+// The handler of the route /file: answers the request on `connection` with
+// the file named by its query (or with an error answer). Returns what the
+// daemon's access handler must return.
+MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
+                          const char* method);
+
+// Status 404 with the body "404 page not found", for any other path.
+MHD_Result servePageNotFound(MHD_Connection* connection);
+
+}  // namespace ostrel

@@ -1,0 +1,159 @@
+// The order in which the player comes up and goes down.
+
+#include "app/startup/application.h"
+
+#include <signal.h>
+
+#include <cstdio>
+
+#include "app/bindings/app_context.h"
+#include "app/bindings/bindings.h"
+#include "app/bindings/library_upkeep.h"
+#include "app/bindings/window_memory.h"
+#include "app/desktop/desktop_controls.h"
+#include "app/bridge/bridge.h"
+#include "app/bridge/script_text.h"
+#include "app/instance/single_instance.h"
+#include "app/resources/resources.h"
+#include "app/resources/temp_file.h"
+#include "app/startup/startup.h"
+#include "app/thumbnails/thumbnail_sweep.h"
+#include "backend/json/json_writer.h"
+#include "backend/media/thumbnail_cache.h"
+#include "platform/shell_thumbnail.h"
+
+namespace ostrel {
+
+namespace {
+
+std::string saveFailedScript(const std::string& error) {
+  return "window.showToast&&window.showToast(" +
+         jsonString("Could not save the library: " + error + " (trying again)") + ")";
+}
+
+}  // namespace
+
+// Members in dependency order: each may use those above it, and they are
+// destroyed in reverse.
+struct Application::Parts {
+  explicit Parts(const PlatformParts& p)
+      : platform(p),
+        core(startCore()),
+        library(*core.library),
+        tasks(4),
+        libraryQueue(tasks.serial()),
+        saver(tasks, library,
+              [this](const std::string& error) { bridge.postEval(saveFailedScript(error)); }),
+        media(startMediaServer()),
+        bridge(p.host),
+        scripts(
+            tasks, [this](std::string script) { bridge.postEval(std::move(script)); },
+            [this] { saver.markDirty(); }),
+        updates(tasks, bridge, library),
+        app{bridge,   p.window, p.dialogs,    p.shell, library, media,
+            tasks,    libraryQueue, saver,    scripts, updates} {}
+
+  PlatformParts platform;
+  CoreState core;
+  Library& library;
+  Tasks tasks;
+  SerialQueue libraryQueue;
+  LibrarySaver saver;
+  MediaServer media;
+  Bridge bridge;
+  ScriptQueue scripts;
+  PageUpdates updates;
+  AppContext app;
+  std::unique_ptr<DesktopControls> desktop;  // tray, media controls, mini player
+  std::string pageFile;
+  std::string iconFile;
+  bool shutDown = false;
+};
+
+namespace {
+
+void installThumbnailHook(AppContext& app) {
+  setThumbnailReadyHook([&app](const std::string& media, const std::string& thumb) {
+    app.library.SetThumbnail(media, thumb);
+    app.saver.markDirty();
+    app.scripts.announceThumbnail(thumbnailReadyScript(media, thumb));
+  });
+}
+
+// Closing from outside the page: hide while a tray icon exists, else let the
+// window close (the shutdown after the loop saves).
+void installWindowHandlers(AppContext& app) {
+  app.window.setCloseRequestHandler([&app] {
+    if (!app.closeToTray) return false;
+    app.saver.markDirty();
+    app.window.hide();
+    return true;
+  });
+  app.window.setSessionEndHandler([&app] { app.saver.flush(); });
+  // SIGTERM, SIGHUP and SIGINT end the run the same way: the loop ends and
+  // the shutdown after it saves and cleans up.
+  app.tasks.onSignals({SIGTERM, SIGHUP, SIGINT}, [&app](int) { app.host.host().terminate(); });
+}
+
+}  // namespace
+
+Application::Application(const PlatformParts& platform, int argc, char** argv)
+    : parts_(std::make_unique<Parts>(platform)) {
+  AppContext& app = parts_->app;
+  app.audioOutputs = platform.audioOutputs;
+  // Every change of the store reaches the disk through the one saver.
+  app.library.SetChangeListener([&app] { app.saver.markDirty(); });
+  bindAll(app);
+  // The hand-off listener and this start's own files (the entry file has
+  // already handed them to a running player when there is one).
+  startSingleInstance(app, argc, argv);
+  installThumbnailHook(app);
+  setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
+  app.scripts.armReadyTimer();
+  app.tasks.run([&app] { sweepThumbnails(app.library); });
+  // Tags for entries not read yet, the start-up rescan and the folder watch.
+  startLibraryUpkeep(app);
+  app.window.makeFrameless();
+  restoreWindowAndRemember(app.window, app.tasks);
+  installWindowHandlers(app);
+
+  std::string_view icon = embeddedFile("ui/icon/ostrel.ico").value_or("");
+  parts_->iconFile = writeTempFile("ostrel-icon-*.ico", icon);
+  if (!parts_->iconFile.empty()) app.window.setIcon(parts_->iconFile);
+  // Tray, media controls and the mini player (its page from memory).
+  parts_->desktop = std::make_unique<DesktopControls>(
+      app, platform.desktop ? *platform.desktop : DesktopFacilities{}, parts_->iconFile,
+      std::string(embeddedFile("ui/mini.html").value_or("")));
+}
+
+Application::~Application() { shutdown(); }
+
+int Application::run() {
+  AppContext& app = parts_->app;
+  std::string_view html = embeddedFile("ui/index.html").value_or("");
+  parts_->pageFile = writeTempFile("ostrel-ui-*.html", html);
+  if (!parts_->pageFile.empty())
+    app.host.host().navigate(fileUrlFor(parts_->pageFile));
+  else
+    app.host.host().setHtml(std::string(html));  // no writable temporary folder
+  app.host.host().run();
+  shutdown();
+  return 0;
+}
+
+void Application::shutdown() {
+  if (!parts_ || parts_->shutDown) return;
+  parts_->shutDown = true;
+  // The tray icon and the mini window go first, then the background work:
+  // nothing may touch the store or post to the page once the parts it
+  // names start going away.
+  parts_->desktop.reset();
+  setThumbnailReadyHook(nullptr);
+  parts_->tasks.shutdown();
+  waitForThumbnailTasks();
+  const std::string error = parts_->saver.flush();
+  if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());
+  finishCore({parts_->pageFile, parts_->iconFile});
+}
+
+}  // namespace ostrel

@@ -1,0 +1,42 @@
+#pragma once
+// The core of start-up, before any window exists: the data folder, the
+// settings and the library store. The host's full start-up (single instance,
+// shell registration, media server, page, bindings, tray, loop) runs around
+// these calls:
+//
+//   steps before: pin the window thread, single instance, app id, shell registration
+//   CoreState core = startCore();      data folder + thumbs, LoadSettings, NewLibrary
+//   steps after:  media server, page and icon files, bindings, hooks, loop
+//   finishCore({pageFile, iconFile});  after the loop: delete the temporary files
+//
+// Called on the window thread; nothing else touches the stores until
+// startCore() has returned.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/library/library.h"
+#include "backend/settings/settings.h"
+
+namespace ostrel {
+
+struct CoreState {
+  std::string dataFolder;    // <home>/OstrelMediaPlayer
+  std::string thumbsFolder;  // <data folder>/thumbs
+  Settings settings;         // as loaded; later reads go through GetSettings()
+  std::unique_ptr<Library> library;  // never null: the store starts empty on any load failure
+  bool foldersCreated = false;       // false when the folders could not be made (ignored otherwise)
+};
+
+// Creates the data folder and its "thumbs" folder (with missing parents,
+// 0755; a failure is ignored, the stores meet it when they write), removes
+// temporary files that a killed save left, loads the settings and creates
+// the library store from their files in the data folder.
+CoreState startCore();
+
+// After the loop: deletes each temporary file that was written (empty paths
+// are skipped).
+void finishCore(const std::vector<std::string>& temporaryFiles);
+
+}  // namespace ostrel

@@ -1,0 +1,53 @@
+#pragma once
+// The one background saver of the library. A change marks the store dirty;
+// the saver writes it at most once per interval, on the task pool, never on
+// the window thread, and always once more at shutdown (flush). A failed save
+// keeps the store dirty, is reported (the page shows a toast) and is tried
+// again after the retry delay, so a change is never dropped: once the
+// folder is writable again, the next attempt writes everything.
+//
+// markDirty() may be called from any thread, often: it only arms a timer.
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "app/tasks/tasks.h"
+#include "backend/library/library.h"
+
+namespace ostrel {
+
+struct LibrarySaverTiming {
+  std::chrono::milliseconds interval{300};
+  std::chrono::milliseconds retryDelay{2000};
+};
+
+class LibrarySaver {
+ public:
+  // `onError` hears each failed attempt's reason (any thread).
+  LibrarySaver(Tasks& tasks, Library& library, std::function<void(const std::string&)> onError,
+               LibrarySaverTiming timing = {});
+
+  void markDirty();
+  // Saves now on the calling thread when anything is unsaved. Returns the
+  // error of that save (empty when saved or nothing was due).
+  std::string flush();
+  bool dirty();
+
+ private:
+  void arm(std::chrono::milliseconds delay);
+  void saveDue();
+
+  Tasks& tasks_;
+  Library& library_;
+  std::function<void(const std::string&)> onError_;
+  LibrarySaverTiming timing_;
+
+  std::mutex mu_;
+  bool dirty_ = false;
+  bool armed_ = false;
+  bool lastFailed_ = false;
+};
+
+}  // namespace ostrel
