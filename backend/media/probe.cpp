@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backend/text/text_fold.h"
+#include "backend/util/media_kinds.h"
 #include "backend/text/display_text.h"
 #include "backend/media/probe_report.h"
 #include "backend/media/thumbnail_cache.h"

@@ -138,7 +138,9 @@ test('dialogs: queued answers, cancel, the file filters; openFile adds the chose
     assert.equal(await b.call('openFile'), song);
     const fileDialog = b.lines.find((l) => l.dialog === 'file');
     assert.deepEqual(fileDialog.filters.map((f) => f.name), ['Media Files', 'All Files']);
-    assert.equal(fileDialog.filters[0].patterns.length, 20);
+    // The twenty extensions of old plus the ones added since (.oga, .aiff, .m4b, ...).
+    assert.equal(fileDialog.filters[0].patterns.length, 29);
+    assert.ok(fileDialog.filters[0].patterns.includes('*.oga'));
     assert.ok(fileDialog.filters[0].patterns.includes('*.opus'));
     // Taking the file in runs in the background; the page hears of the entry.
     const update = await b.waitFor((l) => l.eval?.includes('onEntriesUpdated'));

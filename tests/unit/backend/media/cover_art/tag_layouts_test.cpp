@@ -7,7 +7,7 @@
 
 #include "backend/media/cover_art.h"
 #include "backend/media/cover_art_parsers.h"
-#include "tests/unit/cover_art/test_media.h"
+#include "tests/unit/backend/media/cover_art/test_media.h"
 
 namespace ostrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "backend/media/image_decode.h"
 #include "backend/media/thumbnail_cache.h"
-#include "tests/unit/cover_art/test_media.h"
+#include "tests/unit/backend/media/cover_art/test_media.h"
 
 namespace ostrel {
 namespace {
