@@ -16,6 +16,7 @@
 #include "app/server/media_url.h"
 #include "backend/util/media_kinds.h"
 #include "backend/util/process.h"
+#include "app/bridge/bridge.h"
 #include "platform/linux/webkit_host.h"
 #include "tests/unit/support/temp_dir.h"
 
@@ -102,7 +103,8 @@ TEST(MediaFormats, ThePagePlaysEachAddedExtension) {
 
   std::unique_ptr<WebHost> host = createWebKitHost(WebHostOptions{});
   ASSERT_TRUE(host) << "no display?";
-  host->bind("files", [&](const std::string&, BindingReply r) {
+  Bridge bridge(*host);
+  bridge.bind("files", [&](const std::string&, BindingReply r) {
     std::string list = "[";
     for (const Format& f : formats()) {
       const std::string path = dir.path + "/" + f.file;
@@ -113,7 +115,7 @@ TEST(MediaFormats, ThePagePlaysEachAddedExtension) {
     r.resolve(list + "]");
   });
   std::string report;
-  host->bind("report", [&](const std::string& args, BindingReply r) {
+  bridge.bind("report", [&](const std::string& args, BindingReply r) {
     report = args;
     r.resolve("null");
     host->terminate();

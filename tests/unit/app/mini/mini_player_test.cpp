@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -12,14 +13,22 @@
 namespace ostrel {
 namespace {
 
-// A view that keeps its bindings and evaluated scripts; posted work waits
-// until run() is called by the test (the window thread's next turn).
+// A view engine that keeps the glue it was given and the scripts evaluated
+// in it; answers to calls are kept apart from the scripts. Posted work waits
+// until the test runs it (the window thread's next turn).
 struct FakeView : WebHost {
-  std::map<std::string, BindingFn> bindings;
+  std::function<void(PageMessage)> handler;
+  PageGlue glue;
   std::vector<std::string> scripts;
   std::deque<std::function<void()>>* queue = nullptr;
   std::string html;
-  void bind(const std::string& n, BindingFn fn) override { bindings[n] = std::move(fn); }
+  std::string lastAnswer;
+  void setMessageHandler(std::function<void(PageMessage)> h) override { handler = std::move(h); }
+  void setPageGlue(const PageGlue& g) override { glue = g; }
+  bool answer(const std::string&, bool ok, const std::string& json) override {
+    lastAnswer = (ok ? "resolve:" : "reject:") + json;
+    return true;
+  }
   void eval(const std::string& s) override { scripts.push_back(s); }
   void post(std::function<void()> w) override { queue->push_back(std::move(w)); }
   void navigate(const std::string&) override {}
@@ -28,12 +37,14 @@ struct FakeView : WebHost {
   void terminate() override {}
   void* nativeHandle() override { return nullptr; }
 
-  // Calls a bound name; answers "resolve:<json>" or "reject:<json>".
+  bool bound(const std::string& name) const {
+    return std::find(glue.names.begin(), glue.names.end(), name) != glue.names.end();
+  }
+  // Calls a bound name as the page would; answers "resolve:<json>" or "reject:<json>".
   std::string call(const std::string& name, const std::string& args) {
-    std::string out;
-    bindings.at(name)(args, BindingReply{[&](const std::string& j) { out = "resolve:" + j; },
-                                         [&](const std::string& j) { out = "reject:" + j; }});
-    return out;
+    lastAnswer.clear();
+    handler(PageMessage{glue.key, "1", name, args, 0});
+    return lastAnswer;
   }
 };
 
@@ -68,7 +79,8 @@ class MiniPlayerTest : public ::testing::Test {
       window = f.get();
       return f;
     };
-    mini = std::make_unique<MiniPlayer>(main, factory, "<p>mini</p>");
+    mainBridge = std::make_unique<Bridge>(main);
+    mini = std::make_unique<MiniPlayer>(*mainBridge, factory, "<p>mini</p>");
     mini->bindMainView();
   }
   void runPosted() {
@@ -91,6 +103,7 @@ class MiniPlayerTest : public ::testing::Test {
 
   std::deque<std::function<void()>> queue;
   FakeView main;
+  std::unique_ptr<Bridge> mainBridge;
   FakeView* view = nullptr;
   FakeWindow* window = nullptr;
   std::vector<WebHostOptions> options;
@@ -109,7 +122,7 @@ TEST_F(MiniPlayerTest, OpensOnceThenRaises) {
   EXPECT_EQ(size, std::make_pair(330, 380));
   EXPECT_EQ(view->html, "<p>mini</p>");
   for (const char* name : {"getMiniState", "miniAction", "miniClose", "miniDrag"})
-    EXPECT_TRUE(view->bindings.count(name)) << name;
+    EXPECT_TRUE(view->bound(name)) << name;
   openNow();
   EXPECT_EQ(options.size(), 1u) << "no second window";
   EXPECT_EQ(raises, 1);
@@ -182,7 +195,7 @@ TEST_F(MiniPlayerTest, WhoIsToldOfAClose) {
 }
 
 TEST_F(MiniPlayerTest, NoViewNothingOpens) {
-  MiniPlayer bare(main, MiniViewFactory{}, "");
+  MiniPlayer bare(*mainBridge, MiniViewFactory{}, "");
   bare.open();
   runPosted();
   EXPECT_FALSE(bare.isOpen());
