@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "backend/library/library.h"
+#include "backend/media/media_metadata.h"
+#include "backend/util/media_kinds.h"
 
 namespace ostrel {
 
