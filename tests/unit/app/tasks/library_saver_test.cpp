@@ -1,0 +1,102 @@
+// The background saver: changes reach the file without the caller saving,
+// a failed save is reported and tried again, and nothing is lost once the
+// folder can be written again.
+#include "app/tasks/library_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "backend/util/atomic_file.h"
+#include "tests/unit/support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename F>
+bool eventually(F done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+std::string fileText(const std::string& path) {
+  std::string text;
+  readWholeFile(path, text);
+  return text;
+}
+
+TEST(LibrarySaver, ChangesAreSavedInTheBackgroundAndBurstsCoalesce) {
+  TempDir dir;
+  const std::string file = dir.path + "/library.json";
+  auto library = Library::NewLibrary(file);
+  Tasks tasks(2);
+  std::atomic<int> errors{0};
+  LibrarySaver saver(tasks, *library, [&](const std::string&) { ++errors; }, {20ms, 50ms});
+  library->SetChangeListener([&] { saver.markDirty(); });
+  for (int i = 0; i < 20; ++i) library->CreatePlaylist("list " + std::to_string(i));
+  EXPECT_TRUE(eventually([&] { return fileText(file).find("list 19") != std::string::npos; }));
+  EXPECT_FALSE(saver.dirty());
+  EXPECT_EQ(errors, 0);
+  tasks.shutdown();
+}
+
+TEST(LibrarySaver, AFailedSaveIsReportedRetriedAndLosesNothing) {
+  TempDir dir;
+  // A plain file stands where the data folder belongs: every save fails
+  // until it is a folder again (this holds for root too, unlike a
+  // read-only folder).
+  const std::string folder = dir.path + "/data";
+  const std::string file = folder + "/library.json";
+  auto library = Library::NewLibrary(file);
+  ASSERT_EQ(writeFileAtomic(folder, "not a folder"), "");
+  Tasks tasks(2);
+  std::mutex mu;
+  std::vector<std::string> errors;
+  LibrarySaver saver(
+      tasks, *library,
+      [&](const std::string& e) {
+        std::lock_guard lock(mu);
+        errors.push_back(e);
+      },
+      {20ms, 50ms});
+  library->SetChangeListener([&] { saver.markDirty(); });
+  library->CreatePlaylist("kept");
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard lock(mu);
+    return errors.size() >= 2;  // reported, and tried again
+  }));
+  EXPECT_TRUE(saver.dirty());
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  EXPECT_TRUE(eventually([&] { return fileText(file).find("kept") != std::string::npos; }));
+  EXPECT_TRUE(eventually([&] { return !saver.dirty(); }));
+  tasks.shutdown();
+}
+
+TEST(LibrarySaver, FlushWritesWhatIsDueAtOnce) {
+  TempDir dir;
+  const std::string file = dir.path + "/library.json";
+  auto library = Library::NewLibrary(file);
+  Tasks tasks(1);
+  // An interval far beyond the test: only flush can have written the file.
+  LibrarySaver saver(tasks, *library, nullptr, {std::chrono::hours(1), std::chrono::hours(1)});
+  library->SetChangeListener([&] { saver.markDirty(); });
+  library->CreatePlaylist("at quit");
+  EXPECT_EQ(saver.flush(), "");
+  EXPECT_NE(fileText(file).find("at quit"), std::string::npos);
+  EXPECT_EQ(saver.flush(), "");  // nothing left to do
+  tasks.shutdown();
+}
+
+}  // namespace
+}  // namespace ostrel
