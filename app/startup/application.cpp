@@ -89,7 +89,7 @@ void installWindowHandlers(AppContext& app) {
     app.window.hide();
     return true;
   });
-  app.window.setSessionEndHandler([&app] { app.saver.flush(); });
+  app.window.setSessionEndHandler([&app] { app.saver.saveNow(); });
   // SIGTERM, SIGHUP and SIGINT end the run the same way: the loop ends and
   // the shutdown after it saves and cleans up.
   app.tasks.onSignals({SIGTERM, SIGHUP, SIGINT}, [&app](int) { app.host.host().terminate(); });
@@ -151,7 +151,7 @@ void Application::shutdown() {
   setThumbnailReadyHook(nullptr);
   parts_->tasks.shutdown();
   waitForThumbnailTasks();
-  const std::string error = parts_->saver.flush();
+  const std::string error = parts_->saver.saveNow();
   if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());
   finishCore({parts_->pageFile, parts_->iconFile});
 }

@@ -44,6 +44,14 @@ void LibrarySaver::saveDue() {
   arm(timing_.retryDelay);
 }
 
+std::string LibrarySaver::saveNow() {
+  {
+    std::lock_guard lock(mu_);
+    dirty_ = true;
+  }
+  return flush();
+}
+
 std::string LibrarySaver::flush() {
   {
     std::lock_guard lock(mu_);

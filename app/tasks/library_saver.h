@@ -33,6 +33,9 @@ class LibrarySaver {
   // Saves now on the calling thread when anything is unsaved. Returns the
   // error of that save (empty when saved or nothing was due).
   std::string flush();
+  // Saves now on the calling thread whether or not anything changed (the
+  // end of a session always leaves the file written).
+  std::string saveNow();
   bool dirty();
 
  private:
