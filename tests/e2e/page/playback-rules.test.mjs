@@ -178,6 +178,9 @@ test('recordPlay once per start; queue jumps and restarts report nothing', async
 test('volume, mute, speed, and one debounced save per burst', async () => {
   const { page } = await openPage(browser, { media: five() });
   await page.evaluate(() => playMedia(1, []));
+  // Starting playback may save settings of its own (debounced): let that
+  // burst end before timing the next one.
+  await page.waitForTimeout(800);
   const before = (await calls(page, 'saveSettings')).length;
   await page.evaluate(() => setVolume(0));
   let s = await page.evaluate(() => ({ ...S.settings }));
