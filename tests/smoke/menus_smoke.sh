@@ -75,10 +75,12 @@ shot statistics
 click 129 155            # Library
 click 1297 61            # Settings
 shot settings
-click 859 198            # Theme ...
-click 859 340            # ... Purple
-click 859 367            # Sort by ...
-click 859 $((367 + 24 + 16)) # ... Title (the first choice)
+# The dialog is centred, so its rows sit half its added height higher for
+# each section it gained (the library folders list).
+click 859 157            # Theme ...
+click 859 299            # ... Purple
+click 859 326            # Sort by ...
+click 859 $((326 + 24 + 16)) # ... Title (the first choice)
 shot settings-picked
 # Escape closes the dialog (the window needs the keyboard focus first:
 # there is no window manager to give it).
