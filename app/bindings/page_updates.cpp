@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "backend/json/json_writer.h"
-#include "backend/library/library_json.h"
+#include "app/bindings/library_tags.h"
 
 namespace ostrel {
 
@@ -45,18 +44,8 @@ void PageUpdates::flush() {
     const size_t end = std::min(seen.size(), start + batchSize_);
     for (size_t i = start; i < end; ++i)
       if (auto m = library_.GetMediaByID(seen[i])) entries.push_back(std::move(*m));
-    if (!entries.empty()) bridge_.postEval(script(entries));
+    if (!entries.empty()) bridge_.postEval(libraryDeltaScript(entries));
   }
-}
-
-std::string PageUpdates::script(const std::vector<MediaFile>& entries) {
-  std::string list;
-  JsonWriter w(list, false);
-  w.beginArray();
-  for (const MediaFile& m : entries) writeMediaFile(w, m);
-  w.endArray();
-  // The list travels as a string the page parses: data, never code.
-  return "window.onEntriesUpdated&&window.onEntriesUpdated(JSON.parse(" + jsonString(list) + "))";
 }
 
 }  // namespace ostrel

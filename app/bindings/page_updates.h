@@ -2,8 +2,8 @@
 // Library changes as the page learns them: the entries that changed (a
 // probe, tags read in the background, a thumbnail) or were added (a scan, a
 // file taken in) travel to the page as small batches of whole entries,
-// evaluated as window.onEntriesUpdated([...]); the page merges them into its
-// copy by id. Never a reload of the whole library.
+// evaluated as window.onLibraryDelta (libraryDeltaScript); the page merges
+// them into its copy by id. Never a reload of the whole library.
 //
 // Any thread. Ids are collected and sent at most once per interval; each
 // batch carries at most `batchSize` entries, read from the store when sent.
@@ -31,9 +31,6 @@ class PageUpdates {
   // Sends what is collected now, on the calling thread's turn (used before
   // a callback that tells the page a scan ended).
   void flush();
-
-  // window.onEntriesUpdated(<entries>) for the given entries (exposed for tests).
-  static std::string script(const std::vector<MediaFile>& entries);
 
  private:
   Tasks& tasks_;

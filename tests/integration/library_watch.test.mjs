@@ -45,7 +45,8 @@ test('a scan is followed by the tags, without playing anything; the folder is re
   assert.deepEqual((await b.call('getAlbums')).sort(), ['Generated Sounds', 'Lossless']);
   const lib = await b.call('getLibrary');
   assert.ok(lib.every((m) => m.codec && m.duration > 0));
-  assert.deepEqual(deltas().map((m) => m.id).sort(), lib.map((m) => m.id).sort());
+  // The scan's own entries travel the same way, still unread: count the read ones.
+  assert.deepEqual(deltas().filter((m) => m.codec).map((m) => m.id).sort(), lib.map((m) => m.id).sort());
   assert.deepEqual(await b.call('getLibraryFolders'), [music.dir]);
   assert.deepEqual((await b.call('getSettings')).libraryFolders, [music.dir]);
   // A settings record saved by the page keeps the host's folder list.

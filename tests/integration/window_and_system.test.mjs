@@ -143,7 +143,7 @@ test('dialogs: queued answers, cancel, the file filters; openFile adds the chose
     assert.ok(fileDialog.filters[0].patterns.includes('*.oga'));
     assert.ok(fileDialog.filters[0].patterns.includes('*.opus'));
     // Taking the file in runs in the background; the page hears of the entry.
-    const update = await b.waitFor((l) => l.eval?.includes('onEntriesUpdated'));
+    const update = await b.waitFor((l) => l.eval?.includes('onLibraryDelta'));
     assert.ok(update.eval.includes(JSON.stringify(song).slice(1, -1)));
     assert.deepEqual((await b.call('getLibrary')).map((m) => m.filePath), [song]);
     b.queueDialog('');

@@ -24,7 +24,7 @@ import { onNativeProgress } from './media-events.js';
 import { openFileFromArgs } from './open-args.js';
 import {
   reloadLibrary, reloadPlaylists, reloadPlaylistsAndRender, addFile, addFolder,
-  scanLibraryCallback, onThumbnailReady, onEntriesUpdated,
+  scanLibraryCallback, onThumbnailReady,
 } from './intake.js';
 import { renderContent, setView, selectPlaylist } from './views.js';
 import { renderSidebar } from './sidebar.js';
@@ -49,7 +49,6 @@ export function exportGlobals(w) {
     ostrelLater: later, ostrelRenders: renders,
   });
   w.onThumbnailReady = onThumbnailReady;
-  w.onEntriesUpdated = onEntriesUpdated;
   w.scanLibraryCallback = scanLibraryCallback;
   w.openFileFromArgs = openFileFromArgs;
   w.onNativeProgress = onNativeProgress;

@@ -6,8 +6,6 @@ import { renders } from './renders.js';
 import { later } from './seams.js';
 import { showToast } from './toasts.js';
 import { fileHttpUrl } from './media-url.js';
-import { mediaIndex } from './state.js';
-import { mediaVersion } from './media-version.js';
 
 export async function reloadLibrary() {
   const lib = await goJson('getLibrary');
@@ -32,7 +30,7 @@ export async function reloadPlaylistsAndRender() {
 export async function addFile() {
   const path = await goJson('openFile');
   if (!path) return;
-  // The new entry arrives through onEntriesUpdated.
+  // The new entry arrives through onLibraryDelta.
   showToast('File added to library');
 }
 
@@ -48,35 +46,9 @@ export async function scanLibraryCallback(count, error) {
     showToast(`Error: ${error}`);
     return;
   }
-  // The new entries arrived through onEntriesUpdated before this call.
+  // The new entries arrived through onLibraryDelta before this call.
   const n = Number(count) || 0;
   showToast(`${n} ${n === 1 ? 'file' : 'files'} added`);
-}
-
-// Entries the host sends again or for the first time (a probe, a scan, tags
-// read in the background): merged by id into the page's copy. A known entry
-// is updated in place, so every list and lookup that holds it sees the new
-// fields; the views re-render where they are, keeping the scroll position.
-export function onEntriesUpdated(entries) {
-  if (!Array.isArray(entries) || entries.length === 0) return;
-  const known = mediaIndex();
-  let changed = false;
-  for (const e of entries) {
-    if (!e || typeof e.id !== 'number') continue;
-    const m = known.get(e.id);
-    if (m) Object.assign(m, e);
-    else S.media.push(e);
-    changed = true;
-  }
-  if (!changed) return;
-  mediaVersion.entries++;
-  const scroller = document.querySelector('#content-area .content-body');
-  const top = scroller ? scroller.scrollTop : 0;
-  renders.sidebar();
-  renders.content();
-  renders.bar();
-  const after = document.querySelector('#content-area .content-body');
-  if (after) after.scrollTop = top;
 }
 
 export function onThumbnailReady(sourcePath, thumbPath) {

@@ -1,10 +1,11 @@
-// Entries the host changed in the background (tags read after a scan,
-// files that came or went in a watched folder) and the progress line of the
+// Entries the host changed or added (a probe, a scan, a file taken in, tags
+// read in the background, files that came or went in a watched folder) and the progress line of the
 // tag reading. Changes arrive in batches as a JSON list of whole entries;
 // the views are drawn again keeping the scroll position and the selection.
 import { S } from './state.js';
 import { renders } from './renders.js';
 import { goJson, isBound } from './bridge.js';
+import { mediaVersion } from './media-version.js';
 
 const NUMBER = new Intl.NumberFormat('en-US');
 let restingStatus = null;
@@ -42,7 +43,11 @@ export function onLibraryDelta(json) {
   }
   if (!Array.isArray(entries) || !entries.length) return;
   mergeEntries(S.media, entries);
+  // Entries changed in place keep the list's length: cached view orders
+  // must still be worked out again.
+  mediaVersion.entries++;
   redrawKeepingScroll();
+  renders.bar();
 }
 
 export function tagProgressText(done, total) {

@@ -98,7 +98,7 @@ function wakeAudioGraph() {
 async function enrichInBackground(m) {
   const id = m.id;
   if (!(m.duration > 0)) {
-    // An enriched entry comes back through onEntriesUpdated.
+    // An enriched entry comes back through onLibraryDelta.
     await goJson('probeAndEnrichMedia', id);
   }
   if (!Object.prototype.hasOwnProperty.call(S.lyrics, id)) {
