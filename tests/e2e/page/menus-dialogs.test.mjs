@@ -16,6 +16,11 @@ const toastSeen = (text) => page.waitForFunction((t) => [...document.querySelect
   .some((el) => el.textContent === t), text, { timeout: 20000 });
 const hostPlaylists = () => page.evaluate(async () => (await getPlaylists()) ?? []);
 
+async function openSettingMenu(row) {
+  await page.click(`.modal-settings .set-row:has(.set-label:text-is("${row}")) .setting-dd`);
+  await page.waitForSelector('.setting-menu');
+}
+
 // Drops `paths` onto the window as WebKitGTK hands them over: file:// URIs
 // beside the file items.
 function dropFiles(paths) {
@@ -95,11 +100,38 @@ test('favorite from the menu follows the host and updates the drawn card', async
   assert.equal(host, true);
 });
 
+test('a background update of the library leaves open menus open; scrolling their list closes them', async () => {
+  const id = await page.evaluate(() => S.media[0].id);
+  const update = () => page.evaluate(async (i) => {
+    const e = { ...S.media.find((m) => m.id === i), title: `Retagged ${Math.random()}` };
+    window.onLibraryDelta(JSON.stringify([e]));
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  }, id);
+  await page.click(`.media-card[data-id="${id}"]`, { button: 'right' });
+  await update();
+  assert.equal(await page.locator('.entry-menu').count(), 1, 'entry menu survives a redraw behind it');
+  await page.click('#settings-btn');
+  await openSettingMenu('Theme');
+  await update();
+  assert.equal(await page.locator('.setting-menu').count(), 1, 'a dialog dropdown survives the list redrawn behind');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('.modal-settings').count(), 0);
+  await page.click(`.media-card[data-id="${id}"]`, { button: 'right' });
+  await page.evaluate(async () => {
+    const body = document.getElementById('content-body');
+    body.scrollTop = body.scrollHeight;
+    body.dispatchEvent(new Event('scroll'));
+    await new Promise((r) => requestAnimationFrame(r));
+  });
+  assert.equal(await page.locator('.entry-menu').count(), 0, 'scrolling the list the card sits in closes it');
+});
+
 test('settings dropdowns: numbers come back as numbers and take effect', async () => {
   await page.click('#settings-btn');
   await page.waitForSelector('.modal-settings');
   const pick = async (row, label) => {
-    await page.click(`.modal-settings .set-row:has(.set-label:text-is("${row}")) .setting-dd`);
+    await openSettingMenu(row);
     await page.click(`.setting-menu .menu-item:has-text("${label}")`);
   };
   const cases = [

@@ -15,7 +15,7 @@ export function openSettingDropdown(button, current, choices, onSelect) {
   const btn = rectOf(button);
   menu.style.minWidth = `${Math.ceil(btn.width)}px`;
   onPick(menu, (el) => onSelect(choiceValue(el.dataset.value)));
-  showPlaced(menu, (size, view) => placeUnderButton(btn, size, view));
+  showPlaced(menu, (size, view) => placeUnderButton(btn, size, view), button);
   return menu;
 }
 
@@ -29,7 +29,7 @@ export function showSpeedMenu(button) {
     ...SPEEDS.map((r) => ({ value: r, label: speedLabel(r), selected: r === rate }))], 'bar-menu');
   onPick(menu, (el) => setPlaybackRate(Number(el.dataset.value)));
   const btn = rectOf(button);
-  showPlaced(menu, (size, view) => placeRightAligned(btn, size, view));
+  showPlaced(menu, (size, view) => placeRightAligned(btn, size, view), button);
 }
 
 function sleepFooter() {
@@ -50,5 +50,5 @@ export function showSleepMenu(button) {
     else setSleepTimer(ms);
   });
   const btn = rectOf(button);
-  showPlaced(menu, (size, view) => placeRightAligned(btn, size, view));
+  showPlaced(menu, (size, view) => placeRightAligned(btn, size, view), button);
 }

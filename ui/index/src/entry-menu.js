@@ -25,13 +25,14 @@ function items(m) {
   ];
 }
 
-export function showMediaMenu(x, y, id) {
+// `anchor`: the card or row the menu was opened from, if any.
+export function showMediaMenu(x, y, id, anchor = null) {
   const m = mediaById(id);
   if (!m) return;
   const menu = buildMenu(items(m), 'entry-menu');
   menu.dataset.id = String(id);
   onPick(menu, (el) => handleMenuAction(el.dataset.value, id));
-  showPlaced(menu, (size, view) => placeAtPoint(x, y, size, view));
+  showPlaced(menu, (size, view) => placeAtPoint(x, y, size, view), anchor);
 }
 
 function removeEverywhere(id) {

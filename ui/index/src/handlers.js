@@ -15,7 +15,7 @@ export function getVisibleContextIds() {
 
 function openMenuBelow(btn, id) {
   const r = btn.getBoundingClientRect();
-  showMediaMenu(r.right, r.bottom + 4, id);
+  showMediaMenu(r.right, r.bottom + 4, id, btn.closest(ITEM));
 }
 
 function attachOne(el) {
@@ -36,7 +36,7 @@ function attachOne(el) {
   });
   el.addEventListener('contextmenu', (ev) => {
     ev.preventDefault();
-    showMediaMenu(ev.clientX, ev.clientY, id);
+    showMediaMenu(ev.clientX, ev.clientY, id, el);
   });
   const more = el.querySelector('.more-btn');
   if (more) {

@@ -1,10 +1,15 @@
 // Floating menus: building one, placing it, closing all of them. A click
-// anywhere else, a scroll of the page behind, a window resize or Escape
-// closes them; the buttons that open menus are left to open their own.
+// anywhere else, a scroll that moves what the menu hangs from, a window
+// resize or Escape closes them; the buttons that open menus are left to open
+// their own. A scroll elsewhere (the library redrawn behind a dialog's
+// dropdown, say) leaves the menu open.
 import { escapeHtml as esc } from './format.js';
 import { svgIcon } from './icons.js';
 
 const OPENERS = '.dropdown-menu, .more-btn, .b-speed, .b-sleep, .setting-dd';
+// The element each open menu hangs from, when its opener named one, and
+// where it stood when the menu opened.
+const anchors = new WeakMap();
 
 export function closeMenus() {
   for (const m of document.querySelectorAll('.dropdown-menu')) m.remove();
@@ -38,8 +43,11 @@ function itemMarkup(it, i) {
   return `<button class="${cls}" role="menuitem" data-index="${i}"${value}>${swatch}${icon}<span>${esc(it.label)}</span></button>`;
 }
 
-// Puts the measured menu where `place` says and shows it.
-export function showPlaced(menu, place) {
+// Puts the measured menu where `place` says and shows it. `anchor`, when
+// given, is the element the menu belongs to: only a scroll that moves it
+// closes the menu. Without one any scroll does.
+export function showPlaced(menu, place, anchor = null) {
+  if (anchor) anchors.set(menu, { el: anchor, at: spot(anchor) });
   const r = menu.getBoundingClientRect();
   const pos = place({ w: r.width, h: r.height }, { w: window.innerWidth, h: window.innerHeight });
   menu.style.left = `${Math.round(pos.left)}px`;
@@ -63,12 +71,28 @@ export function rectOf(el) {
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width };
 }
 
+function spot(el) {
+  const r = el.getBoundingClientRect();
+  return `${Math.round(r.left)},${Math.round(r.top)}`;
+}
+
+// A scroll event says only that something scrolled, perhaps a redraw that
+// put the list back where it was: the menu goes when its anchor really moved.
+function scrollMoves(target, menu) {
+  if (target instanceof Element && target.closest('.dropdown-menu')) return false;
+  const anchor = anchors.get(menu);
+  if (!anchor) return true;
+  return anchor.el.isConnected && spot(anchor.el) !== anchor.at;
+}
+
 export function wireMenuClosing() {
   document.addEventListener('click', (ev) => {
     if (!ev.target.closest?.(OPENERS)) closeMenus();
   });
   document.addEventListener('scroll', (ev) => {
-    if (!(ev.target instanceof Element) || !ev.target.closest('.dropdown-menu')) closeMenus();
+    for (const m of document.querySelectorAll('.dropdown-menu')) {
+      if (scrollMoves(ev.target, m)) m.remove();
+    }
   }, true);
   window.addEventListener('resize', closeMenus);
   window.addEventListener('blur', closeMenus);
