@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/tasks/tasks.h"
 #include "app/thumbnails/thumbnail_sweep.cpp"
 #include "backend/media/thumbnail_cache.h"
+#include "backend/util/paths.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -35,13 +37,19 @@ int main(int argc, char** argv) {
     closedir(d);
   }
   std::atomic<int> announced{0}, fallbacks{0};
-  ostrel::setThumbnailReadyHook([&](const std::string&, const std::string&) { ++announced; });
-  ostrel::setShellThumbnailHook([&](const std::string&, const std::string&) -> std::string {
+  ostrel::Tasks pool(6);
+  ostrel::ThumbnailCacheParts parts;
+  parts.folder = ostrel::thumbsFolder();
+  parts.run = [&pool](std::function<void()> work) { pool.run(std::move(work)); };
+  parts.ready = [&](const std::string&, const std::string&) { ++announced; };
+  parts.shell = [&](const std::string&, const std::string&) -> std::string {
     ++fallbacks;
     return "no shell here";
-  });
+  };
+  ostrel::ThumbnailCache cache(std::move(parts));
   const auto start = std::chrono::steady_clock::now();
-  ostrel::sweepThumbnailEntries(entries);
+  ostrel::sweepThumbnailEntries(cache, entries).wait();
+  cache.waitForTasks();
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu entries %d thumbnails %d without cover %.1f ms\n", entries.size(),

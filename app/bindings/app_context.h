@@ -1,7 +1,7 @@
 #pragma once
 // What the bindings, hooks and window handlers share: the platform objects,
 // the page bridge, the library with its saver and ordered queue, the media
-// server, the task pool and the script queue. Owned by the application
+// server, the task pool, the script queue and the thumbnail cache. Owned by the application
 // object, which outlives every binding call and background task.
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include "app/tasks/library_saver.h"
 #include "app/tasks/tasks.h"
 #include "backend/library/library.h"
+#include "backend/media/thumbnail_cache.h"
 #include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -33,6 +34,7 @@ struct AppContext {
   LibrarySaver& saver;
   ScriptQueue& scripts;
   PageUpdates& updates;
+  ThumbnailCache& thumbnails;
   // Set while a tray icon exists: closing then only hides the window.
   std::atomic<bool> closeToTray{false};
   // Opens the in-process player's sound output (a device, or the null output).

@@ -18,11 +18,18 @@ std::string enrichedResult(bool enriched) {
   return out;
 }
 
+// Probes name the file's thumbnail too, as the cache keeps it.
+ProbeOptions probeOptions(AppContext& app) {
+  ProbeOptions options;
+  options.thumbnailFor = [&app](const std::string& path) { return app.thumbnails.getOrCreate(path); };
+  return options;
+}
+
 std::string probeAndEnrich(AppContext& app, int64_t id) {
   auto entry = app.library.GetMediaByID(id);
   if (!entry) return errorResult("not found");
   if (entry->Duration > 0) return enrichedResult(false);
-  auto [meta, error] = ProbeFile(entry->FilePath);
+  auto [meta, error] = ProbeFile(entry->FilePath, probeOptions(app));
   if (!error.empty()) return enrichedResult(false);
   app.library.EnrichMedia(id, meta);
   // The page gets the one entry that changed, before this answer.
@@ -34,10 +41,10 @@ std::string probeAndEnrich(AppContext& app, int64_t id) {
 }  // namespace
 
 void bindMedia(AppContext& app) {
-  bindLater<std::string>(app.host, app.tasks, "probeFile", [](const std::string& path) {
+  bindLater<std::string>(app.host, app.tasks, "probeFile", [&app](const std::string& path) {
     // On a failed probe the record still names the file, with the title
     // from its name and the type from its extension.
-    auto [meta, error] = ProbeFile(path);
+    auto [meta, error] = ProbeFile(path, probeOptions(app));
     std::string out;
     JsonWriter w(out, false);
     writeMediaMetadata(w, meta);
@@ -50,8 +57,13 @@ void bindMedia(AppContext& app) {
   bindJson<>(app.host, "getMediaPort", [&app] { return std::to_string(app.media.port); });
   // The page builds thumbnail URLs itself; they need the run's token too.
   bindJson<>(app.host, "getMediaToken", [&app] { return jsonString(app.media.token); });
-  bindLater<std::string>(app.host, app.tasks, "getThumbnail",
-                         [](const std::string& path) { return jsonString(getThumbnailBase64(path)); });
+  // Through the thumbnail cache: one extraction per file however often it
+  // is asked for, and no pool thread waits for it.
+  bindAnswerLater<std::string>(
+      app.host, app.tasks, "getThumbnail", [&app](const std::string& path, auto answer) {
+        thumbnailDataUrl(app.thumbnails, path,
+                         [answer](const std::string& url) { answer(jsonString(url)); });
+      });
   bindLater<std::string>(app.host, app.tasks, "findLyrics", [](const std::string& path) {
     auto [content, format] = FindLyricsFile(path);
     std::string out;

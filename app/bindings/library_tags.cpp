@@ -56,7 +56,7 @@ struct LibraryTags::Impl {
     if (auto all = app.library.GetAllMedia())
       for (MediaFile& m : *all)
         if (wanted.count(m.FilePath)) entries.push_back(std::move(m));
-    sweepThumbnailEntries(entries);
+    sweepThumbnailEntries(app.thumbnails, entries);
   }
 };
 

@@ -64,19 +64,26 @@ std::optional<std::tuple<A...>> decodeArgs(std::string_view argsJson, std::strin
   return values;
 }
 
+// Decodes the arguments of call `name`; on refusal rejects the call and
+// returns std::nullopt.
+template <typename... A>
+std::optional<std::tuple<A...>> decodeArgsOrReject(const std::string& name,
+                                                   std::string_view argsJson,
+                                                   const BindingReply& reply) {
+  std::string error;
+  auto args = decodeArgs<A...>(argsJson, error);
+  if (!args) reply.reject(jsonString(rejection::badArguments(name, error)));
+  return args;
+}
+
 // Binds `name` to `fn`, which takes the decoded arguments A... and returns
 // the answer as JSON text, on the window thread: for answers that take no
 // more than a few milliseconds. Bad arguments reject the call; `fn` never runs.
 template <typename... A, typename F>
 void bindJson(Bridge& bridge, const std::string& name, F fn) {
   bridge.bind(name, [name, fn = std::move(fn)](const std::string& argsJson, BindingReply reply) {
-    std::string error;
-    auto args = decodeArgs<A...>(argsJson, error);
-    if (!args) {
-      reply.reject(jsonString(rejection::badArguments(name, error)));
-      return;
-    }
-    reply.resolve(std::apply(fn, std::move(*args)));
+    auto args = decodeArgsOrReject<A...>(name, argsJson, reply);
+    if (args) reply.resolve(std::apply(fn, std::move(*args)));
   });
 }
 
@@ -88,15 +95,33 @@ template <typename... A, typename Runner, typename F>
 void bindLater(Bridge& bridge, Runner& runner, const std::string& name, F fn) {
   bridge.bind(name, [name, &runner, fn = std::move(fn)](const std::string& argsJson,
                                                         BindingReply reply) {
-    std::string error;
-    auto args = decodeArgs<A...>(argsJson, error);
-    if (!args) {
-      reply.reject(jsonString(rejection::badArguments(name, error)));
-      return;
-    }
+    auto args = decodeArgsOrReject<A...>(name, argsJson, reply);
+    if (!args) return;
     runner.run([fn, reply = std::move(reply), args = std::move(*args)]() mutable {
       try {
         reply.resolve(std::apply(fn, std::move(args)));
+      } catch (const std::exception& e) {
+        reply.reject(jsonString(rejection::nativeFailure(e.what())));
+      } catch (...) {
+        reply.reject(jsonString(rejection::nativeFailure("")));
+      }
+    });
+  });
+}
+
+// The same for answers that become known elsewhere: `fn` runs on `runner`
+// with the decoded arguments followed by `answer`, a function taking the
+// answer's JSON text, which it calls once, from any thread, when it is known.
+template <typename... A, typename Runner, typename F>
+void bindAnswerLater(Bridge& bridge, Runner& runner, const std::string& name, F fn) {
+  bridge.bind(name, [name, &runner, fn = std::move(fn)](const std::string& argsJson,
+                                                        BindingReply reply) {
+    auto args = decodeArgsOrReject<A...>(name, argsJson, reply);
+    if (!args) return;
+    runner.run([fn, reply = std::move(reply), args = std::move(*args)]() mutable {
+      auto answer = [reply](const std::string& json) { reply.resolve(json); };
+      try {
+        std::apply([&](auto&&... a) { fn(std::move(a)..., answer); }, std::move(args));
       } catch (const std::exception& e) {
         reply.reject(jsonString(rejection::nativeFailure(e.what())));
       } catch (...) {

@@ -40,7 +40,7 @@ struct Application::Parts {
       : platform(p),
         core(startCore()),
         library(*core.library),
-        tasks(4),
+        tasks(6),
         libraryQueue(tasks.serial()),
         saver(tasks, library,
               [this](const std::string& error) { bridge.postEval(saveFailedScript(error)); }),
@@ -50,8 +50,24 @@ struct Application::Parts {
             tasks, [this](std::string script) { bridge.postEval(std::move(script)); },
             [this] { saver.markDirty(); }),
         updates(tasks, bridge, library),
-        app{bridge,   p.window, p.dialogs,    p.shell, library, media,
-            tasks,    libraryQueue, saver,    scripts, updates} {}
+        thumbnails(thumbnailParts()),
+        app{bridge,   p.window, p.dialogs,    p.shell, library,    media,
+            tasks,    libraryQueue, saver,    scripts, updates, thumbnails} {}
+
+  // Extractions run on the pool; each thumbnail found or made reaches the
+  // entry, the saver and the page.
+  ThumbnailCacheParts thumbnailParts() {
+    ThumbnailCacheParts parts;
+    parts.folder = core.thumbsFolder;
+    parts.run = [this](std::function<void()> work) { tasks.run(std::move(work)); };
+    parts.ready = [this](const std::string& media, const std::string& thumb) {
+      library.SetThumbnail(media, thumb);
+      saver.markDirty();
+      scripts.announceThumbnail(thumbnailReadyScript(media, thumb));
+    };
+    parts.shell = extractShellThumbnail;  // the desktop's picture, last
+    return parts;
+  }
 
   PlatformParts platform;
   CoreState core;
@@ -63,6 +79,7 @@ struct Application::Parts {
   Bridge bridge;
   ScriptQueue scripts;
   PageUpdates updates;
+  ThumbnailCache thumbnails;
   AppContext app;
   std::unique_ptr<DesktopControls> desktop;  // tray, media controls, mini player
   std::string pageFile;
@@ -71,14 +88,6 @@ struct Application::Parts {
 };
 
 namespace {
-
-void installThumbnailHook(AppContext& app) {
-  setThumbnailReadyHook([&app](const std::string& media, const std::string& thumb) {
-    app.library.SetThumbnail(media, thumb);
-    app.saver.markDirty();
-    app.scripts.announceThumbnail(thumbnailReadyScript(media, thumb));
-  });
-}
 
 // Closing from outside the page: hide while a tray icon exists, else let the
 // window close (the shutdown after the loop saves).
@@ -103,14 +112,14 @@ Application::Application(const PlatformParts& platform, int argc, char** argv)
   app.audioOutputs = platform.audioOutputs;
   // Every change of the store reaches the disk through the one saver.
   app.library.SetChangeListener([&app] { app.saver.markDirty(); });
+  app.library.SetThumbnailSource(
+      [&app](const std::string& path) { return app.thumbnails.getOrCreate(path); });
   bindAll(app);
   // The hand-off listener and this start's own files (the entry file has
   // already handed them to a running player when there is one).
   startSingleInstance(app, argc, argv);
-  installThumbnailHook(app);
-  setShellThumbnailHook(extractShellThumbnail);  // the desktop's picture, last
   app.scripts.armReadyTimer();
-  app.tasks.run([&app] { sweepThumbnails(app.library); });
+  app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
   // Tags for entries not read yet, the start-up rescan and the folder watch.
   startLibraryUpkeep(app);
   app.window.makeFrameless();
@@ -148,9 +157,9 @@ void Application::shutdown() {
   // nothing may touch the store or post to the page once the parts it
   // names start going away.
   parts_->desktop.reset();
-  setThumbnailReadyHook(nullptr);
+  parts_->thumbnails.stop();
   parts_->tasks.shutdown();
-  waitForThumbnailTasks();
+  parts_->thumbnails.waitForTasks();
   const std::string error = parts_->saver.saveNow();
   if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());
   finishCore({parts_->pageFile, parts_->iconFile});

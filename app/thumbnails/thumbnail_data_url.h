@@ -1,20 +1,25 @@
 #pragma once
-// The thumbnail of a media file as a data URL, for the binding getThumbnail.
-//
-// Contract: a file that is not a video gives the picture stored in its tags
-// when our readers find one (no outside program). Otherwise blocks while
-// ffmpeg runs (at most 15 seconds, then it is killed); uses a temporary file "ostrel-thumb-*.jpg" in the temporary
-// folder that is always removed. Any thread; no shared state. Returns
-// "data:<type>;base64,..." with the type the bytes really have
-// ("image/jpeg", "image/png"...), or an empty text when nothing came out
-// (no picture, ffmpeg needed but not on PATH, bytes that are no picture,
-// any failure).
+// The thumbnail of a media file as a data URL, for the binding getThumbnail:
+// the thumbnail cache's own JPEG (at most 320 pixels on the longest side),
+// so asking here and the sweep never extract the same file twice.
 
+#include <functional>
 #include <string>
+
+#include "backend/media/thumbnail_cache.h"
 
 namespace ostrel {
 
-std::string getThumbnailBase64(const std::string& mediaPath);
+// Calls `answer` once with "data:image/jpeg;base64,..." made from the
+// cached thumbnail of `mediaPath`, or with "" when none can be made: at
+// once on this thread when the thumbnail is known, else on the
+// extraction's thread after it ended. Never blocks on an extraction.
+void thumbnailDataUrl(ThumbnailCache& cache, const std::string& mediaPath,
+                      std::function<void(const std::string& url)> answer);
+
+// The picture file at `path` as a data URL; empty when it cannot be read
+// or is no picture.
+std::string pictureFileDataUrl(const std::string& path);
 
 // `bytes` as a data URL labelled by their sniffed picture type; empty when
 // they are not a picture we know.

@@ -1,14 +1,13 @@
-// sweepThumbnails: four workers walk the entry list in order; each asks the
-// thumbnail cache for one entry and waits for the extraction it started
-// before taking the next, so no more than four extractions run at once.
+// sweepThumbnails: a few lanes walk the entry list in order; each asks the
+// thumbnail cache for one entry and, when that started (or joined) an
+// extraction, takes the next only once it has ended. No thread waits: the
+// lanes move on from the extractions' own completion.
 #include "app/thumbnails/thumbnail_sweep.h"
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <thread>
-
-#include "backend/media/thumbnail_cache.h"
+#include <memory>
 
 namespace ostrel {
 namespace {
@@ -19,37 +18,54 @@ bool needsWork(const MediaFile& m) {
   return ::stat(m.Thumbnail.c_str(), &st) != 0;
 }
 
-}  // namespace
+struct Sweep : std::enable_shared_from_this<Sweep> {
+  Sweep(ThumbnailCache& c, std::vector<std::string> p, int lanes)
+      : cache(c), paths(std::move(p)), lanesLeft(lanes) {}
 
-void sweepThumbnailEntries(const std::vector<MediaFile>& entries, int slots) {
-  std::vector<const MediaFile*> work;
-  for (const MediaFile& m : entries)
-    if (needsWork(m)) work.push_back(&m);
-  if (work.empty()) return;
-
+  ThumbnailCache& cache;
+  const std::vector<std::string> paths;
   std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < work.size(); i = next++) {
-      ThumbnailRequest req = requestThumbnail(work[i]->FilePath);
-      if (req.done.valid()) req.done.wait();
+  std::atomic<int> lanesLeft;
+  std::promise<void> finished;
+
+  // Runs entries until one needs an extraction; its end resumes the lane.
+  void lane() {
+    while (!cache.stopped()) {
+      const size_t i = next++;
+      if (i >= paths.size()) break;
+      auto self = shared_from_this();
+      if (cache.request(paths[i], [self](const std::string&) { self->lane(); }).pending) return;
     }
-  };
-  const size_t n = std::min(work.size(), size_t(std::max(1, slots)));
-  std::vector<std::thread> workers;
-  workers.reserve(n);
-  try {
-    for (size_t i = 0; i < n; ++i) workers.emplace_back(worker);
-  } catch (...) {
-    // Fewer threads than asked for: the ones running still finish the list.
-    if (workers.empty()) worker();
+    if (--lanesLeft == 0) finished.set_value();
   }
-  for (std::thread& t : workers) t.join();
+};
+
+std::shared_future<void> alreadyDone() {
+  std::promise<void> p;
+  p.set_value();
+  return p.get_future().share();
 }
 
-void sweepThumbnails(Library& library) {
+}  // namespace
+
+std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
+                                               const std::vector<MediaFile>& entries,
+                                               int slots) {
+  std::vector<std::string> paths;
+  for (const MediaFile& m : entries)
+    if (needsWork(m)) paths.push_back(m.FilePath);
+  if (paths.empty()) return alreadyDone();
+  const int lanes = int(std::min(paths.size(), size_t(std::max(1, slots))));
+  auto sweep = std::make_shared<Sweep>(cache, std::move(paths), lanes);
+  std::shared_future<void> done = sweep->finished.get_future().share();
+  for (int i = 0; i < lanes; ++i) sweep->lane();
+  return done;
+}
+
+std::shared_future<void> sweepThumbnails(ThumbnailCache& cache, Library& library, int slots) {
   std::optional<std::vector<MediaFile>> all = library.GetAllMedia();
-  if (!all || all->empty()) return;
-  sweepThumbnailEntries(*all);
+  if (!all || all->empty()) return alreadyDone();
+  return sweepThumbnailEntries(cache, *all, slots);
 }
 
 }  // namespace ostrel

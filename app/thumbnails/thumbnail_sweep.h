@@ -2,23 +2,28 @@
 // The start-up thumbnail sweep: fills in the thumbnails that library
 // entries lack.
 //
-// Contract: call once, on a background thread of its own, after the
-// thumbnail-ready hook is set (each thumbnail found or made reaches the
-// library and the page through that hook). Blocks until every entry has
-// been handled. Takes the library's read lock only to copy the entry list
-// (GetAllMedia). At most four extractions of the sweep run at once.
+// Contract: returns at once; the work runs as the cache's extractions (on
+// the cache's executor), never more than `slots` of them at once, each
+// lane asking for its next entry when its last extraction has ended. Every
+// thumbnail found or made reaches the library and the page through the
+// cache's ready hook. The sweep ends early when the cache is stopped. The
+// returned handle becomes ready once every entry has been handled.
 
+#include <future>
 #include <vector>
 
 #include "backend/library/library.h"
+#include "backend/media/thumbnail_cache.h"
 
 namespace ostrel {
 
-void sweepThumbnails(Library& library);
+// Takes the library's read lock only to copy the entry list (GetAllMedia).
+std::shared_future<void> sweepThumbnails(ThumbnailCache& cache, Library& library, int slots = 4);
 
-// The sweep over a given entry list, with at most `slots` extractions at
-// once. An entry needs work when its Thumbnail is empty or names a file
-// whose attributes cannot be read.
-void sweepThumbnailEntries(const std::vector<MediaFile>& entries, int slots = 4);
+// The sweep over a given entry list. An entry needs work when its
+// Thumbnail is empty or names a file whose attributes cannot be read.
+std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
+                                               const std::vector<MediaFile>& entries,
+                                               int slots = 4);
 
 }  // namespace ostrel

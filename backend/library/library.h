@@ -90,6 +90,11 @@ class Library {
   // released). The host's background saver listens; without a listener each
   // change saves at once. Set before the store is shared.
   void SetChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
+  // Where a newly added file's thumbnail is kept (the thumbnail cache);
+  // set before the store is shared. Without it entries start without one.
+  void SetThumbnailSource(std::function<std::string(const std::string&)> source) {
+    thumbnailSource_ = std::move(source);
+  }
   bool reconcileMediaTypes();  // no lock: runs before the store is shared
   const std::string& FilePath() const { return filePath_; }
 
@@ -171,6 +176,7 @@ class Library {
 
   std::string filePath_;
   std::function<void()> changeListener_;
+  std::function<std::string(const std::string&)> thumbnailSource_;
   std::mutex saveMu_;              // one save at a time; guards setAsidePending_
   std::string setAsidePending_;  // unreadable file to keep before the first save
 };

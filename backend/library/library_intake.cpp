@@ -45,7 +45,9 @@ int64_t Library::AddSingleFile(const std::string& path) {
   }
 
   // The probe runs an external program: never while holding the lock.
-  auto [meta, err] = ProbeFile(path);
+  ProbeOptions probe;
+  probe.thumbnailFor = thumbnailSource_;
+  auto [meta, err] = ProbeFile(path, probe);
   if (!err.empty() && meta.MediaType == "unknown") return 0;
   meta.FilePath = path;
 

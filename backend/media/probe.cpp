@@ -11,7 +11,6 @@
 #include "backend/util/media_kinds.h"
 #include "backend/text/display_text.h"
 #include "backend/media/probe_report.h"
-#include "backend/media/thumbnail_cache.h"
 #include "backend/util/process.h"
 
 namespace ostrel {
@@ -60,7 +59,7 @@ std::pair<MediaMetadata, std::string> ProbeFile(const std::string& path,
   if (!res.ok()) return {m, res.error};
   if (std::string err = applyProbeReport(res.output, m); !err.empty()) return {m, err};
 
-  if (std::string thumb = GetOrCreateThumbnail(path); !thumb.empty()) m.Thumbnail = thumb;
+  if (options.thumbnailFor) m.Thumbnail = options.thumbnailFor(path);
   return {m, {}};
 }
 

@@ -2,6 +2,7 @@
 // Media details from the external program ffprobe.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ struct ProbeOptions {
   std::string program = "ffprobe";
   // A probe that takes longer is killed and fails like a failed run.
   std::chrono::milliseconds timeLimit{30000};
+  // Where the thumbnail of a probed file is or will be kept (the thumbnail
+  // cache's answer); empty: the record names no thumbnail.
+  std::function<std::string(const std::string&)> thumbnailFor;
 };
 
 // Probes `path` and returns the record (always filled as far as known) and an

@@ -16,7 +16,6 @@
 #include "backend/media/image_decode.h"
 #include "backend/media/image_thumb.h"
 #include "backend/media/thumbnail_cache.h"
-#include "backend/media/thumbnail_hooks.h"
 #include "backend/util/media_kinds.h"
 #include "backend/util/process.h"
 
@@ -110,7 +109,8 @@ std::string extractVideoFrame(const std::string& mediaPath, const std::string& t
   return grabFrame(ffmpeg, mediaPath, thumbPath, "");
 }
 
-std::string ExtractThumbnail(const std::string& mediaPath, const std::string& thumbPath) {
+std::string ExtractThumbnail(const std::string& mediaPath, const std::string& thumbPath,
+                             const ShellThumbnailHook& shell) {
   const std::string ext = mediaExtension(mediaPath);
   if (isImageExtension(ext)) return extractImageThumbnail(mediaPath, thumbPath);
   if (isVideoExtension(ext) && extractVideoFrame(mediaPath, thumbPath).empty()) return {};
@@ -118,7 +118,7 @@ std::string ExtractThumbnail(const std::string& mediaPath, const std::string& th
     std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);
     if (!art.empty() && writeArtThumbnail(art, thumbPath).empty()) return {};
   }
-  if (ShellThumbnailHook shell = shellThumbnailHook(); shell) {
+  if (shell) {
     std::string err;
     try {
       err = shell(mediaPath, thumbPath);

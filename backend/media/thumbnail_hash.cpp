@@ -82,7 +82,10 @@ uint64_t thumbnailHash(const std::string& mediaPath) {
 }
 
 std::string thumbnailDiskPath(const std::string& mediaPath) {
-  const std::string folder = thumbsFolder();
+  return thumbnailFileIn(thumbsFolder(), mediaPath);
+}
+
+std::string thumbnailFileIn(const std::string& folder, const std::string& mediaPath) {
   makeFolders(folder);
   char name[32];
   std::snprintf(name, sizeof name, "t%016llx.jpg",

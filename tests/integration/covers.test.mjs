@@ -1,10 +1,10 @@
 // Covers in the tag layouts real taggers write, through ostrel-bridge: a
 // scan, then the start-up sweep makes each file's thumbnail from its own
-// cover, and getThumbnail hands the cover back labelled with its real type.
+// cover, and getThumbnail hands back that same thumbnail as a JPEG data URL.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Bridge } from '../e2e/bridge.mjs';
@@ -48,9 +48,11 @@ test('a scan and the start-up sweep give every layout its own cover as thumbnail
       const got = meanColour(entry.thumbnail);
       assert.ok(got.every((v, k) => Math.abs(v - want[k]) < 24), `${c.file}: ${got} instead of ${want}`);
     }
+    // The cache answers from the file the sweep made: no second extraction.
     for (const c of CASES) {
+      const entry = entries.find((e) => e.filePath === files[c.file].path);
       const url = await b.call('getThumbnail', files[c.file].path);
-      assert.equal(url, `data:${files[c.file].mime};base64,${files[c.file].picture.toString('base64')}`, c.file);
+      assert.equal(url, `data:image/jpeg;base64,${readFileSync(entry.thumbnail).toString('base64')}`, c.file);
     }
   } finally {
     assert.deepEqual(await b.close(), { code: 0, signal: null });

@@ -1,13 +1,11 @@
 #pragma once
 // Points HOME at a scratch folder for the whole test program, so code that
-// keeps files in the user's data folder (thumbnails made while probing)
-// never touches the real one; waits for background thumbnail work at the end.
+// keeps files in the user's data folder never touches the real one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "backend/media/thumbnail_cache.h"
 #include "tests/unit/support/temp_dir.h"
 
 class ScratchHome : public ::testing::Environment {
@@ -16,10 +14,7 @@ class ScratchHome : public ::testing::Environment {
     home_ = std::make_unique<TempDir>();
     setenv("HOME", home_->path.c_str(), 1);
   }
-  void TearDown() override {
-    ostrel::waitForThumbnailTasks();
-    home_.reset();
-  }
+  void TearDown() override { home_.reset(); }
 
  private:
   std::unique_ptr<TempDir> home_;

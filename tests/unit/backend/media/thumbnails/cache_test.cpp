@@ -1,5 +1,6 @@
-// GetOrCreateThumbnail and ExtractThumbnail: announcing, the source order
-// with and without a frame grabber, one extraction per file at a time.
+// ThumbnailCache and ExtractThumbnail: announcing, the source order with
+// and without a frame grabber, one extraction per file at a time, waiters,
+// stopping, and work the executor drops.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,12 +23,12 @@ struct ReadyLog {
   std::mutex mu;
   std::vector<Pair> calls;
   std::vector<std::thread::id> threads;
-  void install() {
-    setThumbnailReadyHook([this](const std::string& m, const std::string& t) {
+  ThumbnailReadyHook hook() {
+    return [this](const std::string& m, const std::string& t) {
       std::lock_guard lock(mu);
       calls.emplace_back(m, t);
       threads.push_back(std::this_thread::get_id());
-    });
+    };
   }
   size_t count() {
     std::lock_guard lock(mu);
@@ -42,15 +43,15 @@ struct FakeShell {
   std::chrono::milliseconds delay{0};
   std::vector<std::string> finalPaths;  // must not exist while we write
   std::atomic<int> sawFinal{0};
-  void install() {
-    setShellThumbnailHook([this](const std::string&, const std::string& out) -> std::string {
+  ShellThumbnailHook hook() {
+    return [this](const std::string&, const std::string& out) -> std::string {
       ++calls;
       for (const std::string& f : finalPaths)
         if (out == f || std::filesystem::exists(f)) ++sawFinal;
       std::this_thread::sleep_for(delay);
       writeFile(out, picture);
       return {};
-    });
+    };
   }
 };
 
@@ -102,26 +103,26 @@ int jpegWidth(const std::string& path) {
 
 TEST_F(Cache, ThumbnailOnDiskIsAnnouncedBeforeReturning) {
   ReadyLog log;
-  log.install();
+  ready = log.hook();
   const std::string m = copy("bare.mp3", "a.mp3");
-  const std::string t = thumbnailDiskPath(m);
+  const std::string t = cache().diskPath(m);
   writeFile(t, "\xff\xd8 already there");
-  EXPECT_EQ(GetOrCreateThumbnail(m), t);
+  EXPECT_EQ(cache().getOrCreate(m), t);
   ASSERT_EQ(log.count(), 1u);
   EXPECT_EQ(log.calls[0], Pair(m, t));
   EXPECT_EQ(log.threads[0], std::this_thread::get_id());
   // The map answers the next request without a second look at the disk.
   std::filesystem::remove(t);
-  EXPECT_EQ(GetOrCreateThumbnail(m), t);
+  EXPECT_EQ(cache().getOrCreate(m), t);
 }
 
 TEST_F(Cache, MissingThumbnailIsMadeInTheBackgroundAndAnnouncedOnce) {
   ReadyLog log;
-  log.install();
+  ready = log.hook();
   const std::string m = copy("covered.mp3", "b.mp3");
-  const std::string t = GetOrCreateThumbnail(m);
-  EXPECT_EQ(t, thumbnailDiskPath(m));
-  waitForThumbnailTasks();
+  const std::string t = cache().getOrCreate(m);
+  EXPECT_EQ(t, cache().diskPath(m));
+  cache().waitForTasks();
   EXPECT_EQ(jpegWidth(t), 320);  // the 400 x 300 cover
   ASSERT_EQ(log.count(), 1u);
   EXPECT_EQ(log.calls[0], Pair(m, t));
@@ -130,20 +131,20 @@ TEST_F(Cache, MissingThumbnailIsMadeInTheBackgroundAndAnnouncedOnce) {
 
 TEST_F(Cache, AudioWithoutArtAndNoShellHookEndsWithNothing) {
   ReadyLog log;
-  log.install();
+  ready = log.hook();
   const std::string m = copy("bare.mp3", "c.mp3");
-  const std::string t = GetOrCreateThumbnail(m);
-  waitForThumbnailTasks();
+  const std::string t = cache().getOrCreate(m);
+  cache().waitForTasks();
   EXPECT_FALSE(std::filesystem::exists(t));
   EXPECT_EQ(log.count(), 0u);
   EXPECT_TRUE(thumbFiles().empty());  // no temporary file left behind
   // Failures are not remembered: with a shell hook the next request works.
-  FakeShell shell;
-  shell.picture = readFile(cover_);
-  shell.install();
-  EXPECT_EQ(GetOrCreateThumbnail(m), t);
-  waitForThumbnailTasks();
-  EXPECT_EQ(shell.calls, 1);
+  FakeShell fake;
+  fake.picture = readFile(cover_);
+  shell = fake.hook();
+  EXPECT_EQ(cache().getOrCreate(m), t);
+  cache().waitForTasks();
+  EXPECT_EQ(fake.calls, 1);
   EXPECT_EQ(log.count(), 1u);
 }
 
@@ -185,9 +186,8 @@ TEST_F(Cache, FrameGrabArguments) {
 }
 
 TEST_F(Cache, SourceOrder) {
-  FakeShell shell;
-  shell.picture = readFile(cover_);
-  shell.install();
+  FakeShell fake;
+  fake.picture = readFile(cover_);
   writeFile(media("broken.jpg"), "\xff\xd8\xff not really");
   const struct {
     const char* name;
@@ -211,16 +211,15 @@ TEST_F(Cache, SourceOrder) {
     } else {
       noFFmpegAnywhere();
     }
-    shell.calls = 0;
+    fake.calls = 0;
     const std::string out = files_.file("out.jpg");
     std::filesystem::remove(out);
-    EXPECT_EQ(ExtractThumbnail(c.file, out).empty(), c.ok) << c.name;
-    EXPECT_EQ(shell.calls, c.shellCalls) << c.name;
+    EXPECT_EQ(ExtractThumbnail(c.file, out, fake.hook()).empty(), c.ok) << c.name;
+    EXPECT_EQ(fake.calls, c.shellCalls) << c.name;
     if (c.ok) {
       EXPECT_EQ(jpegWidth(out), c.width) << c.name;
     }
   }
-  setShellThumbnailHook({});
   noFFmpegAnywhere();
   EXPECT_EQ(ExtractThumbnail(copy("clip.mp4", "v4.mp4"), files_.file("x.jpg")),
             "no thumbnail extractor available");
@@ -240,28 +239,100 @@ TEST_F(Cache, HungFrameGrabberIsKilled) {
 
 TEST_F(Cache, SameFileAtOnceGivesOneExtraction) {
   ReadyLog log;
-  log.install();
-  FakeShell shell;
-  shell.picture = readFile(cover_);
-  shell.delay = std::chrono::milliseconds(300);
+  ready = log.hook();
+  FakeShell fake;
+  fake.picture = readFile(cover_);
+  fake.delay = std::chrono::milliseconds(300);
   const std::string m = copy("bare.mp3", "same.wav");
-  const std::string t = thumbnailDiskPath(m);
-  shell.finalPaths = {t};
-  shell.install();
+  const std::string t = cache().diskPath(m);
+  fake.finalPaths = {t};
+  shell = fake.hook();
   std::vector<std::thread> threads;
   std::vector<std::string> got(8);
   for (size_t i = 0; i < got.size(); ++i)
-    threads.emplace_back([&, i] { got[i] = GetOrCreateThumbnail(m); });
+    threads.emplace_back([&, i] { got[i] = cache().getOrCreate(m); });
   for (auto& th : threads) th.join();
-  waitForThumbnailTasks();
+  cache().waitForTasks();
   for (const std::string& g : got) EXPECT_EQ(g, t);
-  EXPECT_EQ(shell.calls, 1);
-  EXPECT_EQ(shell.sawFinal, 0);  // written under another name, then renamed
+  EXPECT_EQ(fake.calls, 1);
+  EXPECT_EQ(fake.sawFinal, 0);  // written under another name, then renamed
   EXPECT_GE(log.count(), 1u);
   EXPECT_LE(log.count(), 2u);
   for (const Pair& p : log.calls) EXPECT_EQ(p, Pair(m, t));
-  EXPECT_EQ(readFile(t), shell.picture);
+  EXPECT_EQ(readFile(t), fake.picture);
   EXPECT_EQ(thumbFiles().size(), 1u);
+}
+
+// Everyone waiting on one file is told its path once, from the one
+// extraction; a request after it is answered from memory, not pending.
+TEST_F(Cache, WaitersOfOneExtractionAreAllTold) {
+  FakeShell fake;
+  fake.picture = readFile(cover_);
+  fake.delay = std::chrono::milliseconds(200);
+  shell = fake.hook();
+  const std::string m = copy("bare.mp3", "wait.mp3");
+  std::mutex mu;
+  std::vector<std::string> told;
+  int pending = 0;
+  for (int i = 0; i < 5; ++i) {
+    ThumbnailRequest req = cache().request(m, [&](const std::string& t) {
+      std::lock_guard lock(mu);
+      told.push_back(t);
+    });
+    pending += req.pending;
+  }
+  cache().waitForTasks();
+  EXPECT_EQ(pending, 5);
+  EXPECT_EQ(fake.calls, 1);
+  EXPECT_EQ(told, std::vector<std::string>(5, cache().diskPath(m)));
+  bool calledAgain = false;
+  EXPECT_FALSE(cache().request(m, [&](const std::string&) { calledAgain = true; }).pending);
+  EXPECT_FALSE(calledAgain);
+  // A failed extraction tells its waiters an empty path.
+  shell = {};
+  std::string failed = "unset";
+  ASSERT_TRUE(cache().request(copy("bare.mp3", "none.mp3"), [&](const std::string& t) { failed = t; }).pending);
+  cache().waitForTasks();
+  EXPECT_EQ(failed, "");
+}
+
+// After stop() nothing new starts and queued work ends without extracting;
+// work the executor drops (never runs) still ends its flight.
+TEST_F(Cache, StoppedCacheAndDroppedWorkLeaveNoWaiterBehind) {
+  FakeShell fake;
+  fake.picture = readFile(cover_);
+  std::vector<std::function<void()>> held;
+  std::mutex heldMu;
+  auto dropped = std::make_unique<ThumbnailCache>(ThumbnailCacheParts{
+      thumbsFolder(),
+      [&](std::function<void()> work) {
+        std::lock_guard lock(heldMu);
+        held.push_back(std::move(work));
+      },
+      {}, fake.hook()});
+  std::string toldA = "unset", toldB = "unset";
+  ASSERT_TRUE(dropped->request(copy("bare.mp3", "s1.mp3"), [&](const std::string& t) { toldA = t; }).pending);
+  dropped->stop();
+  EXPECT_TRUE(dropped->stopped());
+  const ThumbnailRequest late = dropped->request(copy("bare.mp3", "s2.mp3"), [&](const std::string& t) { toldB = t; });
+  EXPECT_FALSE(late.pending);
+  EXPECT_FALSE(late.thumbPath.empty());
+  held.front()();  // the queued extraction runs after the stop
+  EXPECT_EQ(toldA, "");
+  EXPECT_EQ(toldB, "unset");
+  EXPECT_EQ(fake.calls, 0);
+
+  std::string toldC = "unset";
+  auto never = std::make_unique<ThumbnailCache>(ThumbnailCacheParts{
+      thumbsFolder(), [&](std::function<void()> work) { std::lock_guard lock(heldMu); held.push_back(std::move(work)); },
+      {}, fake.hook()});
+  ASSERT_TRUE(never->request(copy("bare.mp3", "s3.mp3"), [&](const std::string& t) { toldC = t; }).pending);
+  held.clear();  // the executor throws its queue away
+  EXPECT_EQ(toldC, "");
+  never.reset();  // waitForTasks in the destructor returns
+  dropped.reset();
+  EXPECT_EQ(fake.calls, 0);
+  EXPECT_TRUE(thumbFiles().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The start-up sweep (never more than four extractions at once) and the
-// data-URL thumbnail.
+// The start-up sweep (never more than four extractions at once, on the
+// cache's executor) and the data-URL thumbnail from the cache.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include "app/thumbnails/thumbnail_data_url.h"
 #include "app/thumbnails/thumbnail_sweep.h"
 #include "backend/library/library.h"
+#include "backend/media/image_decode.h"
 #include "tests/unit/backend/media/thumbnails/thumbs_env.h"
 
 namespace ostrel {
@@ -17,11 +18,17 @@ namespace {
 
 using namespace ostrel::testing;
 
+int jpegWidthOf(const std::string& path) {
+  const std::string bytes = readFile(path);
+  DecodedImage img;
+  return decodeJpeg(view(bytes), img) == "" ? img.width : -1;
+}
+
 class Sweep : public ThumbsTest {};
 
 TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
   std::atomic<int> active{0}, peak{0}, calls{0};
-  setShellThumbnailHook([&](const std::string&, const std::string& out) -> std::string {
+  shell = [&](const std::string&, const std::string& out) -> std::string {
     const int now = ++active;
     for (int p = peak; now > p && !peak.compare_exchange_weak(p, now);) {
     }
@@ -30,13 +37,13 @@ TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
     writeFile(out, "\xff\xd8 picture");
     --active;
     return {};
-  });
+  };
   std::mutex mu;
   std::set<std::string> announced;
-  setThumbnailReadyHook([&](const std::string& m, const std::string&) {
+  ready = [&](const std::string& m, const std::string&) {
     std::lock_guard lock(mu);
     announced.insert(m);
-  });
+  };
 
   std::vector<MediaFile> entries;
   for (int i = 0; i < 1000; ++i) {
@@ -57,7 +64,7 @@ TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
   stale.Thumbnail = media("gone.jpg");
   entries.push_back(stale);
 
-  sweepThumbnailEntries(entries);
+  sweepThumbnailEntries(cache(), entries).wait();
   EXPECT_EQ(calls, 1001);
   EXPECT_LE(peak, 4);
   EXPECT_GE(peak, 2);  // and they did run side by side
@@ -77,17 +84,34 @@ TEST_F(Sweep, TakesTheLibrarysEntries) {
   lib->MediaNull = false;
   lib->rebuildIndexes();
   std::atomic<int> calls{0};
-  setShellThumbnailHook([&](const std::string&, const std::string& out) -> std::string {
+  shell = [&](const std::string&, const std::string& out) -> std::string {
     ++calls;
     writeFile(out, "x");
     return {};
-  });
-  sweepThumbnails(*lib);
+  };
+  sweepThumbnails(cache(), *lib).wait();
   EXPECT_EQ(calls, 3);
   // An empty library ends the sweep at once.
   std::unique_ptr<Library> empty = Library::NewLibrary(files_.file("empty.json"));
-  sweepThumbnails(*empty);
+  EXPECT_EQ(sweepThumbnails(cache(), *empty).wait_for(std::chrono::seconds(0)),
+            std::future_status::ready);
   EXPECT_EQ(calls, 3);
+}
+
+// A stopped cache ends the sweep early: the lanes take no further entries.
+TEST_F(Sweep, StopsWithTheCache) {
+  std::atomic<int> calls{0};
+  shell = [&](const std::string&, const std::string& out) -> std::string {
+    if (++calls == 2) cache().stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writeFile(out, "\xff\xd8 picture");
+    return {};
+  };
+  std::vector<MediaFile> entries(200);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].FilePath = media("x" + std::to_string(i) + ".mp3");
+  sweepThumbnailEntries(cache(), entries, 2).wait();
+  EXPECT_GE(calls, 2);
+  EXPECT_LE(calls, 3);
 }
 
 class DataUrl : public ThumbsTest {};
@@ -116,45 +140,42 @@ TEST(DataUrlLabel, FollowsTheBytes) {
   }
 }
 
-TEST_F(DataUrl, CoverAsStoredAndNoFrameWithoutFFmpeg) {
-  const std::string tmp = files_.file("tmp");
-  std::filesystem::create_directory(tmp);
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string savedTmp = oldTmp ? oldTmp : "";
-  ::setenv("TMPDIR", tmp.c_str(), 1);
-  const std::string cover = makePicture(media("cover.jpg"), 64, 48);
-  ASSERT_TRUE(makeAudio(media("song.mp3"), cover, {"-c:a", "libmp3lame"}));
-  const std::string url = getThumbnailBase64(media("song.mp3"));
-  EXPECT_EQ(url, "data:image/jpeg;base64," + base64(readFile(cover)));
-
-  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=5:duration=1", "-pix_fmt",
+// The answer is the cache's own JPEG: made once per file, labelled as
+// JPEG, "" for a file nothing can be made of; nobody blocks on it.
+TEST_F(DataUrl, TheCachesThumbnailAsJpegDataUrl) {
+  const std::string cover = makePicture(media("cover.png"), 400, 300);
+  ASSERT_TRUE(makeAudio(media("song.flac"), cover, {"-c:a", "flac"}));
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=5:duration=2", "-pix_fmt",
                       "yuv420p", media("clip.mkv")}));
-  const std::string video = getThumbnailBase64(media("clip.mkv"));
-  EXPECT_EQ(video.rfind("data:image/jpeg;base64,/9j/", 0), 0u) << video.substr(0, 40);
-
-  // A PNG cover is labelled as such.
-  const std::string png = makePicture(media("cover.png"), 32, 32);
-  ASSERT_TRUE(makeAudio(media("png.flac"), png, {"-c:a", "flac"}));
-  EXPECT_EQ(getThumbnailBase64(media("png.flac")), "data:image/png;base64," + base64(readFile(png)));
-  // A short video still gets its first frame.
-  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=0.5", "-pix_fmt",
-                      "yuv420p", media("short.mp4")}));
-  EXPECT_EQ(getThumbnailBase64(media("short.mp4")).rfind("data:image/jpeg;base64,/9j/", 0), 0u);
-
-  EXPECT_EQ(getThumbnailBase64(media("missing.mp3")), "");
-  const std::string path = std::getenv("PATH");
-  ::setenv("PATH", files_.path().c_str(), 1);
-  // Without ffmpeg a stored cover still comes from our own reader.
-  EXPECT_EQ(getThumbnailBase64(media("song.mp3")), "data:image/jpeg;base64," + base64(readFile(cover)));
-  EXPECT_EQ(getThumbnailBase64(media("clip.mkv")), "");
-  ::setenv("PATH", path.c_str(), 1);
-  // The temporary files are gone.
-  EXPECT_TRUE(std::filesystem::is_empty(tmp));
-  if (oldTmp) {
-    ::setenv("TMPDIR", savedTmp.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
+  std::atomic<int> shellCalls{0};
+  shell = [&](const std::string&, const std::string&) -> std::string {
+    ++shellCalls;
+    // Slow enough that the later requests join this extraction.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return "no picture";
+  };
+  const struct {
+    std::string file;
+    bool picture;
+  } cases[] = {{media("song.flac"), true}, {media("clip.mkv"), true}, {media("missing.mp3"), false}};
+  for (const auto& c : cases) {
+    std::mutex mu;
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i)
+      thumbnailDataUrl(cache(), c.file, [&](const std::string& url) {
+        std::lock_guard lock(mu);
+        answers.push_back(url);
+      });
+    cache().waitForTasks();
+    ASSERT_EQ(answers.size(), 3u) << c.file;
+    const std::string thumb = cache().diskPath(c.file);
+    const std::string want = c.picture ? "data:image/jpeg;base64," + base64(readFile(thumb)) : "";
+    for (const std::string& a : answers) EXPECT_EQ(a, want) << c.file;
+    if (c.picture) {
+      EXPECT_EQ(jpegWidthOf(thumb), 320) << c.file;
+    }
   }
+  EXPECT_EQ(shellCalls, 1);  // only the missing file fell through, once
 }
 
 }  // namespace
