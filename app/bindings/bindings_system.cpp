@@ -13,8 +13,9 @@ void bindSystem(AppContext& app) {
     if (app.onUiReady) app.onUiReady();  // e.g. the player's own command line
     return kNullResult;
   });
+  // Answers at once; the file manager's reply is waited for on the pool.
   bindJson<std::string>(app.host, "showInExplorer", [&app](const std::string& path) {
-    app.shell.showInFileManager(path);
+    app.tasks.run([&app, path] { app.shell.showInFileManager(path); });
     return okResult();
   });
   bindJson<std::string>(app.host, "playSystem", [&app](const std::string& path) {

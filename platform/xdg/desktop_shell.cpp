@@ -1,10 +1,8 @@
-// GIO implementation of the desktop hand-offs. Nothing here waits on the
-// caller's thread: the file-manager request runs on a short-lived thread of
-// its own because it needs the D-Bus reply to know whether to fall back.
+// GIO implementation of the desktop hand-offs. The file-manager request
+// waits for the D-Bus reply to know whether to fall back; its caller runs
+// it on a worker (see platform/shell.h).
 
 #include <gio/gio.h>
-
-#include <thread>
 
 #include "platform/shell.h"
 
@@ -50,18 +48,16 @@ class GioShell : public DesktopShell {
   void openWithDefault(const std::string& path) override { launchUri(fileUri(path)); }
   void openUrl(const std::string& url) override { launchUri(url); }
   void showInFileManager(const std::string& path) override {
-    std::thread([path] {
-      if (fileManagerShowItem(fileUri(path))) return;
-      GFile* file = g_file_new_for_path(path.c_str());
-      GFile* parent = g_file_get_parent(file);
-      if (parent) {
-        char* uri = g_file_get_uri(parent);
-        if (uri) launchUri(uri);
-        g_free(uri);
-        g_object_unref(parent);
-      }
-      g_object_unref(file);
-    }).detach();
+    if (fileManagerShowItem(fileUri(path))) return;
+    GFile* file = g_file_new_for_path(path.c_str());
+    GFile* parent = g_file_get_parent(file);
+    if (parent) {
+      char* uri = g_file_get_uri(parent);
+      if (uri) launchUri(uri);
+      g_free(uri);
+      g_object_unref(parent);
+    }
+    g_object_unref(file);
   }
 };
 

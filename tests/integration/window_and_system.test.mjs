@@ -166,9 +166,14 @@ test('hand-offs to the desktop take the path as one value', async () => {
     assert.deepEqual(await b.call('showInExplorer', odd), { ok: true });
     assert.deepEqual(await b.call('playSystem', odd), { ok: true });
     assert.equal(await b.call('openStorePage'), null);
+    // The file manager is asked from the pool, so its line may come last.
+    await b.waitFor((l) => l.shell === 'show');
     const shell = b.lines.filter((l) => l.shell);
-    assert.deepEqual(shell.slice(0, 2), [{ shell: 'show', path: odd }, { shell: 'open', path: odd }]);
-    assert.match(shell[2].url, /^https:\/\/[^/]+\/app\?id=ostrel-media-player$/);
+    const of = (kind) => shell.filter((l) => l.shell === kind);
+    assert.deepEqual(of('show'), [{ shell: 'show', path: odd }]);
+    assert.deepEqual(of('open'), [{ shell: 'open', path: odd }]);
+    assert.equal(of('url').length, 1);
+    assert.match(of('url')[0].url, /^https:\/\/[^/]+\/app\?id=ostrel-media-player$/);
     assert.equal(await b.call('getAppVersion'), '1.1');
     await assert.rejects(b.call('getAppVersion', 1), BridgeError);
     await assert.rejects(b.call('noSuchFunction'), /unknown function/);
