@@ -16,6 +16,7 @@
 #include "backend/library/library.h"
 #include "backend/media/thumbnail_cache.h"
 #include "backend/player/audio_output.h"
+#include "backend/player/native_player.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -34,6 +35,7 @@ struct AppContext {
   LibrarySaver& saver;
   ScriptQueue& scripts;
   PageUpdates& updates;
+  NativeAudio& player;  // the in-process audio player
   ThumbnailCache& thumbnails;
   // Set while a tray icon exists: closing then only hides the window.
   std::atomic<bool> closeToTray{false};

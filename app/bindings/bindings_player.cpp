@@ -42,29 +42,27 @@ std::string positionResult(const PositionAnswer& position) {
 }  // namespace
 
 void bindPlayer(AppContext& app) {
-  // One player per process, never destroyed: its output pulls samples until
-  // the process ends.
-  static NativeAudio& player = *new NativeAudio(app.audioOutputs);
+  NativeAudio& player = app.player;
   player.setProgressHook(
       [&scripts = app.scripts](double position, double length) { scripts.relayProgress(position, length); });
 
   bindJson<std::string>(app.host, "nativePlay",
-                        [](const std::string& path) { return playResult(player.NativePlay(path)); });
-  bindJson<>(app.host, "nativeStop", [] {
+                        [&player](const std::string& path) { return playResult(player.NativePlay(path)); });
+  bindJson<>(app.host, "nativeStop", [&player] {
     player.NativeStop();
     return okResult();
   });
   bindJson<bool>(app.host, "nativePause",
-                 [](bool paused) { return pauseResult(player.NativePause(paused), paused); });
+                 [&player](bool paused) { return pauseResult(player.NativePause(paused), paused); });
   bindJson<double>(app.host, "nativeSetVolume",
-                   [](double volume) { return resultOf(player.NativeSetVolume(volume)); });
+                   [&player](double volume) { return resultOf(player.NativeSetVolume(volume)); });
   bindJson<double>(app.host, "nativeSetRate",
-                   [](double rate) { return resultOf(player.NativeSetRate(rate)); });
+                   [&player](double rate) { return resultOf(player.NativeSetRate(rate)); });
   bindJson<double>(app.host, "nativeSeek",
-                   [](double seconds) { return resultOf(player.NativeSeek(seconds)); });
+                   [&player](double seconds) { return resultOf(player.NativeSeek(seconds)); });
   bindJson<>(app.host, "nativeIsPlaying",
-             [] { return std::string(player.NativeIsPlaying() ? "true" : "false"); });
-  bindJson<>(app.host, "nativeGetPosition", [] { return positionResult(player.NativeGetPosition()); });
+             [&player] { return std::string(player.NativeIsPlaying() ? "true" : "false"); });
+  bindJson<>(app.host, "nativeGetPosition", [&player] { return positionResult(player.NativeGetPosition()); });
 }
 
 }  // namespace ostrel

@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv) {
   // A second start hands its files to the running player and ends.
-  if (ostrel::handOffToFirstInstance(argc, argv)) return 0;
+  ostrel::InstanceClaim claim = ostrel::handOffToFirstInstance(argc, argv);
+  if (claim.handedOff) return 0;
   // Lines go out as soon as they are written, and only whole lines.
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   ostrel::StdioChannel channel(stdin, stdout);
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   window.onClosed = [&host] { host.terminate(); };
   int status = 0;
   {
-    ostrel::Application app({host, window, dialogs, shell}, argc, argv);
+    ostrel::Application app({host, window, dialogs, shell}, std::move(claim.lock), argc, argv);
     status = app.run();
   }
   std::fflush(stdout);

@@ -18,7 +18,8 @@
 int main(int argc, char** argv) {
   // A second start hands its files to the running player and ends, before
   // any window or web engine is made.
-  if (ostrel::handOffToFirstInstance(argc, argv)) return 0;
+  ostrel::InstanceClaim claim = ostrel::handOffToFirstInstance(argc, argv);
+  if (claim.handedOff) return 0;
   ostrel::registerDesktopEntry();
   // The window is made hidden and shown when the page is loaded, so a second
   // start that only hands its files over never shows one.
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     ostrel::Application app(
-        {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop}, argc, argv);
+        {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop},
+        std::move(claim.lock), argc, argv);
     status = app.run();
   }
   return status;

@@ -10,9 +10,6 @@
 namespace ostrel {
 namespace {
 
-// Held from the first instance's start until the process ends.
-InstanceLock* heldLock = nullptr;
-
 std::string absolutePath(const std::string& arg) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(arg, ec);
@@ -32,23 +29,26 @@ std::vector<std::string> commandLinePaths(int argc, char** argv) {
   return paths;
 }
 
-bool handOffToFirstInstance(int argc, char** argv) {
+InstanceClaim handOffToFirstInstance(int argc, char** argv) {
+  InstanceClaim claim;
   InstancePlace place = instancePlace();
-  if (!place.usable()) return false;
-  auto* lock = new InstanceLock(place.lockPath);
+  if (!place.usable()) return claim;
+  auto lock = std::make_unique<InstanceLock>(place.lockPath);
   if (lock->state() == LockState::Acquired) {
-    heldLock = lock;
-    return false;
+    claim.lock = std::move(lock);
+    return claim;
   }
-  const bool another = lock->state() == LockState::HeldByAnother;
-  delete lock;
-  if (!another) return false;
+  if (lock->state() != LockState::HeldByAnother) return claim;
+  lock.reset();
   // Whether or not the running player took them, this start is over.
   sendHandOff(place.socketPath, handOffMessage(commandLinePaths(argc, argv)));
-  return true;
+  claim.handedOff = true;
+  return claim;
 }
 
-void startSingleInstance(AppContext& app, int argc, char** argv) {
+SingleInstance::SingleInstance(AppContext& app, std::unique_ptr<InstanceLock> lock, int argc,
+                               char** argv)
+    : lock_(std::move(lock)) {
   HandOffParts parts{
       .isPageReady = [&app] { return app.scripts.isReady(); },
       .addFile = [&app](const std::string& path) { return app.library.AddSingleFile(path); },
@@ -59,14 +59,17 @@ void startSingleInstance(AppContext& app, int argc, char** argv) {
         app.tasks.after(delay, [&app, work = std::move(work)] { app.tasks.run(work); });
       },
   };
-  // Alive for the whole process, like the tasks and timers that use it.
-  auto* handOff = new PathHandOff(std::move(parts));
-  if (heldLock)
-    new HandOffListener(instancePlace().socketPath,
-                        [handOff](std::string message) { handOff->handleIPCData(message); });
+  handOff_ = std::make_unique<PathHandOff>(std::move(parts));
+  PathHandOff* handOff = handOff_.get();
+  if (lock_)
+    listener_ = std::make_unique<HandOffListener>(
+        instancePlace().socketPath, [handOff](std::string message) { handOff->handleIPCData(message); });
   handOff->setPendingCommandLine(commandLinePaths(argc, argv));
   // uiReady runs on the window thread; adding files does not.
   app.onUiReady = [&app, handOff] { app.tasks.run([handOff] { handOff->deliverPendingCommandLine(); }); };
 }
+
+// Members go in reverse: the listener stops serving first, the lock last.
+SingleInstance::~SingleInstance() = default;
 
 }  // namespace ostrel

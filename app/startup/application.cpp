@@ -50,9 +50,10 @@ struct Application::Parts {
             tasks, [this](std::string script) { bridge.postEval(std::move(script)); },
             [this] { saver.markDirty(); }),
         updates(tasks, bridge, library),
+        player(p.audioOutputs),
         thumbnails(thumbnailParts()),
-        app{bridge,   p.window, p.dialogs,    p.shell, library,    media,
-            tasks,    libraryQueue, saver,    scripts, updates, thumbnails} {}
+        app{bridge, p.window,     p.dialogs, p.shell, library, media,     tasks,
+            libraryQueue, saver,  scripts,   updates, player,  thumbnails} {}
 
   // Extractions run on the pool; each thumbnail found or made reaches the
   // entry, the saver and the page.
@@ -79,8 +80,11 @@ struct Application::Parts {
   Bridge bridge;
   ScriptQueue scripts;
   PageUpdates updates;
+  NativeAudio player;  // the in-process player; its progress goes through scripts
   ThumbnailCache thumbnails;
   AppContext app;
+  // The hand-off listener and the instance lock; gone before the pool.
+  std::unique_ptr<SingleInstance> instance;
   std::unique_ptr<DesktopControls> desktop;  // tray, media controls, mini player
   std::string pageFile;
   std::string iconFile;
@@ -106,7 +110,8 @@ void installWindowHandlers(AppContext& app) {
 
 }  // namespace
 
-Application::Application(const PlatformParts& platform, int argc, char** argv)
+Application::Application(const PlatformParts& platform, std::unique_ptr<InstanceLock> instanceLock,
+                         int argc, char** argv)
     : parts_(std::make_unique<Parts>(platform)) {
   AppContext& app = parts_->app;
   app.audioOutputs = platform.audioOutputs;
@@ -117,7 +122,7 @@ Application::Application(const PlatformParts& platform, int argc, char** argv)
   bindAll(app);
   // The hand-off listener and this start's own files (the entry file has
   // already handed them to a running player when there is one).
-  startSingleInstance(app, argc, argv);
+  parts_->instance = std::make_unique<SingleInstance>(app, std::move(instanceLock), argc, argv);
   app.scripts.armReadyTimer();
   app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
   // Tags for entries not read yet, the start-up rescan and the folder watch.
@@ -157,6 +162,7 @@ void Application::shutdown() {
   // nothing may touch the store or post to the page once the parts it
   // names start going away.
   parts_->desktop.reset();
+  parts_->player.NativeStop();  // the sound ends with the window
   parts_->thumbnails.stop();
   parts_->tasks.shutdown();
   parts_->thumbnails.waitForTasks();

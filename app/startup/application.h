@@ -16,6 +16,7 @@
 #include "app/desktop/desktop_facilities.h"
 #include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
+#include "platform/instance.h"
 #include "platform/shell.h"
 #include "platform/webhost.h"
 #include "platform/window.h"
@@ -35,7 +36,10 @@ struct PlatformParts {
 
 class Application {
  public:
-  Application(const PlatformParts& platform, int argc, char** argv);
+  // `instanceLock`: the single-instance lock this start holds (null when
+  // none could be had); kept until the application is gone.
+  Application(const PlatformParts& platform, std::unique_ptr<InstanceLock> instanceLock, int argc,
+              char** argv);
   ~Application();  // shutdown()
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

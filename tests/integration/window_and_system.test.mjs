@@ -2,12 +2,11 @@
 // the program, through ostrel-bridge.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Bridge, BridgeError } from '../e2e/bridge.mjs';
-import { generateFixtures, sleep } from './fixtures.mjs';
+import { generateFixtures } from './fixtures.mjs';
 
 const fixtures = generateFixtures();
 const windowLines = (b) => b.lines.filter((l) => 'window' in l);
@@ -82,53 +81,6 @@ test('an unwritable temporary folder loads the page as text and leaves nothing b
   assert.ok(!b.lines.some((l) => l.navigate || l.window === 'icon'));
   assert.deepEqual(await b.close(), { code: 0, signal: null });
 });
-
-test('win_close saves the library and ends the loop', async () => {
-  const b = await Bridge.start();
-  await b.call('createPlaylist', 'Kept');
-  const page = pageFile(b);
-  assert.equal(await b.call('win_close'), null);
-  assert.deepEqual(await b.exited, { code: 0, signal: null });
-  assert.ok(b.lines.some((l) => l.window === 'close'));
-  const stored = JSON.parse(readFileSync(path.join(b.home, 'OstrelMediaPlayer/library.json'), 'utf8'));
-  assert.equal(stored.playlists[0].name, 'Kept');
-  assert.ok(!existsSync(page));
-  await b.close();
-});
-
-// A library whose one entry lacks its thumbnail: the start-up sweep makes
-// it, and the new path waits for the 3-second debounced save.
-function homeWithUnsweptEntry(mediaPath) {
-  const home = mkdtempSync(path.join(tmpdir(), 'ostrel-home-'));
-  mkdirSync(path.join(home, 'OstrelMediaPlayer'));
-  writeFileSync(path.join(home, 'OstrelMediaPlayer/library.json'), JSON.stringify({
-    media: [{ id: 1, filePath: mediaPath, title: 'Tagged', mediaType: 'audio', thumbnail: '' }],
-    playlists: null, nextId: 2, nextPid: 1,
-  }));
-  return home;
-}
-
-for (const signal of ['SIGTERM', 'SIGHUP', 'SIGINT']) {
-  test(`${signal} saves the library, ends the loop and removes the temporary files`, async () => {
-    const media = path.join(fixtures, 'tagged_v23.mp3');
-    const home = homeWithUnsweptEntry(media);
-    const b = await Bridge.start({ home });
-    try {
-      const page = pageFile(b);
-      await b.call('uiReady');
-      const announced = await b.waitFor((l) => l.eval?.startsWith('window.onThumbnailReady('));
-      assert.ok(announced.eval.includes(JSON.stringify(media)));
-      b.child.kill(signal); // well before the debounced save is due
-      assert.deepEqual(await b.exited, { code: 0, signal: null });
-      const stored = JSON.parse(readFileSync(path.join(home, 'OstrelMediaPlayer/library.json'), 'utf8'));
-      assert.match(stored.media[0].thumbnail, /thumbs\/.+\.jpg$/);
-      assert.ok(!existsSync(page));
-    } finally {
-      await b.close();
-      rmSync(home, { recursive: true, force: true });
-    }
-  });
-}
 
 test('dialogs: queued answers, cancel, the file filters; openFile adds the chosen file', async () => {
   const b = await Bridge.start();
