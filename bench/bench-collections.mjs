@@ -23,7 +23,7 @@ function makeHome() {
     media.push({
       id: i, filePath: `${home}/music/missing/${i}.mp3`, title: `Song ${i}`, artist: `Artist ${i % 5000}`,
       album: i % 97 === 0 ? 'Unknown Album' : `Album ${i % 10000}`, genre: `Genre ${i % 300}`, year: '2024',
-      duration: 120 + (i % 200), durationStr: '', bitrate: '', codec: '', width: 0, height: 0, sampleRate: '',
+      duration: 120 + (i % 200), durationStr: '', bitrate: '', codec: i % 10 === 0 ? 'h264' : 'mp3', width: 0, height: 0, sampleRate: '',
       channels: 0, fileSize: 1000, mediaType: i % 10 === 0 ? 'video' : 'audio', thumbnail: '', color: '#3366cc',
       dateAdded: `2026-01-${String(1 + (i % 28)).padStart(2, '0')}T10:00:${sec}Z`,
       dateModified: '2026-01-01T00:00:00Z', playCount: i % 17, lastPlayed: '', favorite: i % 50 === 0,
@@ -34,10 +34,14 @@ function makeHome() {
   return home;
 }
 
-// From the click on the sidebar item to the frame that shows the view.
+// From the click on the sidebar item to the frame that shows the view: the
+// second animation frame after the click starts once the frame holding the
+// view's content has been produced.
+const CONTENT = { artists: '.group-card', albums: '.group-card', genres: '.group-card', stats: '.stat-tile' };
 async function openTimes(page, view) {
-  return page.evaluate(async ([view, opens]) => {
-    const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+  return page.evaluate(async ([view, opens, content]) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    const painted = async () => { await frame(); await frame(); };
     const times = [];
     const script = [];
     const idle = [];
@@ -52,11 +56,12 @@ async function openTimes(page, view) {
       t0 = performance.now();
       document.querySelector(`.nav-item[data-view="${view}"]`).click();
       script.push(performance.now() - t0);
+      if (!document.querySelector(`#content-body ${content}`)) throw new Error(`${view}: no ${content} after the click`);
       await painted();
       times.push(performance.now() - t0);
     }
     return { times, script, idle };
-  }, [view, OPENS]);
+  }, [view, OPENS, CONTENT[view]]);
 }
 
 // Scrolls the Albums grid 90 px per frame for three seconds.
@@ -77,7 +82,14 @@ async function scrollFps(page) {
       requestAnimationFrame(step);
     });
     const gaps = stamps.slice(1).map((t, i) => t - stamps[i]);
+    // What the view shows where it was scrolled to: cards, not a gap.
+    const box = body.getBoundingClientRect();
+    const shown = [...document.querySelectorAll('.group-card')].filter((c) => {
+      const r = c.getBoundingClientRect();
+      return r.bottom > box.top && r.top < box.bottom;
+    }).map((c) => c.querySelector('.group-title').textContent);
     return {
+      shown,
       fps: (gaps.length * 1000) / (stamps[stamps.length - 1] - stamps[0]),
       worst: Math.max(...gaps),
       cards: document.querySelectorAll('.group-card').length,
@@ -114,6 +126,7 @@ try {
   }
   const sc = await scrollFps(s.page);
   console.log(`albums grid scroll: ${sc.fps.toFixed(1)} fps, worst frame ${ms(sc.worst)}, ${sc.cards} of ${sc.groups} cards drawn`);
+  check(sc.shown.length > 0, `albums grid shows cards where it was scrolled to (${sc.shown[0]} … ${sc.shown.at(-1)})`);
   check(sc.fps >= 50, `albums scroll ${sc.fps.toFixed(1)} fps (bar 50)`);
 } finally {
   await s?.close();
