@@ -20,6 +20,12 @@ export function stopBatchWatcher() {
   watcher = null;
 }
 
+// Makes `w` (anything with disconnect()) the one watcher, ending the last.
+export function adoptWatcher(w) {
+  stopBatchWatcher();
+  watcher = w;
+}
+
 export function columnsFor(width, grid) {
   return grid ? Math.max(1, Math.floor(width / (MIN_COL + GAP))) : 1;
 }
@@ -44,9 +50,9 @@ export function drawBatched(container, holder, items, grid, cur) {
   });
 }
 
-// The batching itself, for any grid or list: `markupAt(i)` gives item i's
-// markup, `attach(elements)` wires a freshly inserted batch.
-export function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} }) {
+// The batching itself: `markupAt(i)` gives item i's markup,
+// `attach(elements)` wires a freshly inserted batch.
+function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} }) {
   stopBatchWatcher();
   const itemH = grid ? GRID_ITEM_H : LIST_ITEM_H;
   const size = batchSize(container.clientWidth, container.clientHeight, grid);

@@ -1,12 +1,13 @@
 // Results computed from the whole library, kept until the library changes:
-// a new list, a different length, or changed play counts or favourites.
+// a new list, a different length, entries the host sent again (tags read,
+// an edit), or changed play counts or favourites.
 import { S } from './state.js';
 import { mediaVersion } from './media-version.js';
 
 const cache = new Map();
 
 function stamp() {
-  return `${S.media.length}|${mediaVersion.counts}|${mediaVersion.marks}|${S.playlists.length}`;
+  return `${S.media.length}|${mediaVersion.entries}|${mediaVersion.counts}|${mediaVersion.marks}|${S.playlists.length}`;
 }
 
 export function memoOnLibrary(key, compute) {

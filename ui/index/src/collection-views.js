@@ -1,11 +1,12 @@
-// The artists, albums and genres views: a lazily drawn grid of one card
-// per value, or the entries of the chosen value. The groups are computed
-// once per library change.
+// The artists, albums and genres views: a windowed grid of one card per
+// value (only the rows in reach are in the page), or the entries of the
+// chosen value. The groups are computed once per library change.
 import { S, currentId } from './state.js';
 import { countText, escapeHtml as esc } from './format.js';
 import { fileHttpUrl } from './media-url.js';
 import { renders } from './renders.js';
-import { drawBatched, drawLazy } from './batch.js';
+import { drawBatched } from './batch.js';
+import { drawWindowed } from './window-grid.js';
 import { attachMediaHandlers } from './handlers.js';
 import { listHeaderMarkup, emptyStateMarkup } from './cards.js';
 import { groupBy, entriesWith } from './collection-data.js';
@@ -61,7 +62,7 @@ function drawGrid(body, view) {
     body.scrollTop = 0;
     renders.content();
   });
-  drawLazy(body, holder, { count: groups.length, grid: true, markupAt: (i) => cardFor(view, groups[i], i) });
+  drawWindowed(body, holder, { count: groups.length, markupAt: (i) => cardFor(view, groups[i], i) });
 }
 
 function drawDetail(body, view, value) {

@@ -5,6 +5,7 @@ import { svgIcon } from './icons.js';
 import { t } from './i18n.js';
 import { openNewPlaylistModal } from './playlist-dialogs.js';
 import { setView, selectPlaylist } from './views.js';
+import { memoOnLibrary } from './collection-memo.js';
 
 const BROWSE = [
   ['library', 'library', 'library'],
@@ -22,7 +23,13 @@ const ORGANIZE = [
   ['genres', 'genres', 'genres'],
 ];
 
+// The badges, counted once per library change rather than on every view
+// switch (a pass over a large library costs milliseconds each time).
 function counts() {
+  return memoOnLibrary('nav-counts', countEntries);
+}
+
+function countEntries() {
   let audio = 0;
   let video = 0;
   let fav = 0;
