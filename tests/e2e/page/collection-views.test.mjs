@@ -77,6 +77,7 @@ test('the albums grid keeps only the rows in reach, and shows the right ones any
     await frames(page);
     const seen = await page.evaluate(shownCards);
     assert.ok(seen.drawn < 120, `${seen.drawn} cards drawn at ${to}`);
+    assert.ok(seen.drawn > seen.titles.length, `rows beyond the screen drawn at ${to}`);
     assert.ok(seen.titles.length >= seen.cols, `cards shown at ${to}`);
     const at = names.indexOf(seen.titles[0]);
     assert.equal(at % seen.cols, 0, 'rows start at a column boundary');

@@ -15,10 +15,11 @@ export function columnsIn(width) {
   return Math.max(1, Math.floor((width + GAP) / (MIN_COL + GAP)));
 }
 
-// Rows [first, last) to keep for a scroll position, out of `rows`.
-export function rowsInReach({ scrollTop, top, viewH, rowH, rows }) {
-  const from = scrollTop - top - viewH;
-  const to = scrollTop - top + 2 * viewH;
+// Rows [first, last) to keep for a scroll position, out of `rows`: those
+// on screen and `margin` pixels either side.
+export function rowsInReach({ scrollTop, top, viewH, rowH, rows, margin }) {
+  const from = scrollTop - top - margin;
+  const to = scrollTop - top + viewH + margin;
   const first = Math.min(rows, Math.max(0, Math.floor(from / rowH)));
   const last = Math.min(rows, Math.max(first, Math.ceil(to / rowH)));
   return { first, last };
@@ -32,6 +33,9 @@ export function drawWindowed(container, holder, { count, markupAt }) {
   let rowH = 0;
   let top = 0;
   let drawn = { first: 0, last: 0 };
+  // The view opens with what is on screen; the rows either side follow
+  // once that has been shown, so opening lays out and paints a screenful.
+  let settled = false;
   const rowEls = new Map();
 
   const addRow = (r, before) => {
@@ -51,9 +55,9 @@ export function drawWindowed(container, holder, { count, markupAt }) {
   };
 
   const update = () => {
+    const viewH = container.clientHeight || window.innerHeight;
     const want = rowsInReach({
-      scrollTop: container.scrollTop, top, viewH: container.clientHeight || window.innerHeight,
-      rowH, rows: Math.ceil(count / cols),
+      scrollTop: container.scrollTop, top, viewH, rowH, rows: Math.ceil(count / cols), margin: settled ? viewH : 0,
     });
     const { first, last } = drawn;
     if (want.first === first && want.last === last) return;
@@ -84,6 +88,10 @@ export function drawWindowed(container, holder, { count, markupAt }) {
   };
 
   measure();
+  requestAnimationFrame(() => setTimeout(() => {
+    settled = true;
+    if (holder.isConnected) update();
+  }, 0));
   let width = holder.clientWidth;
   const resized = new ResizeObserver(() => {
     if (holder.clientWidth === width) return;
