@@ -17,6 +17,7 @@
 #include "backend/media/thumbnail_cache.h"
 #include "backend/player/audio_output.h"
 #include "backend/player/native_player.h"
+#include "backend/settings/settings.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/window.h"
@@ -29,6 +30,7 @@ struct AppContext {
   Dialogs& dialogs;
   DesktopShell& shell;
   Library& library;
+  SettingsStore& settings;
   const MediaServer& media;
   Tasks& tasks;
   SerialQueue& libraryQueue;  // library changes run here, in call order

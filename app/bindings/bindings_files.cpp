@@ -30,7 +30,7 @@ void bindFiles(AppContext& app) {
     app.tasks.run([&app, path] {
       const int64_t firstNewId = app.library.NextMediaID();
       auto [added, error] = app.library.ScanDirectoryFast(path);
-      rememberLibraryFolder(path);
+      rememberLibraryFolder(app.settings, path);
       // The new entries first, in batches, then the callback that counts them.
       if (added > 0) {
         app.updates.entriesChanged(app.library.MediaIDsFrom(firstNewId));

@@ -19,10 +19,10 @@ std::string compactJson(const std::string& json) {
 }  // namespace
 
 void bindSettings(AppContext& app) {
-  bindJson<>(app.host, "getSettings", [] { return compactJson(encodeSettings(GetSettings())); });
-  bindLater<Settings>(app.host, app.tasks, "saveSettings", [](const Settings& decoded) {
+  bindJson<>(app.host, "getSettings", [&app] { return compactJson(encodeSettings(app.settings.get())); });
+  bindLater<Settings>(app.host, app.tasks, "saveSettings", [&app](const Settings& decoded) {
     // The page is told "ok" even when the write failed.
-    UpdateSettings([&decoded](Settings& s) {
+    app.settings.update([&decoded](Settings& s) {
       Settings copy = decoded;
       keepWindowFields(s, copy);
       keepLibraryFolders(s, copy);

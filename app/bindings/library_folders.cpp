@@ -26,11 +26,11 @@ std::string normalised(std::string folder) {
 
 }  // namespace
 
-void rememberLibraryFolder(const std::string& folder) {
+void rememberLibraryFolder(SettingsStore& settings, const std::string& folder) {
   std::string f = normalised(folder);
   if (f.empty()) return;
   bool added = false;
-  UpdateSettings([&](Settings& s) {
+  settings.update([&](Settings& s) {
     if (std::find(s.LibraryFolders.begin(), s.LibraryFolders.end(), f) != s.LibraryFolders.end()) return;
     s.LibraryFolders.push_back(f);
     s.LibraryFoldersNull = false;
@@ -39,17 +39,19 @@ void rememberLibraryFolder(const std::string& folder) {
   if (added) tell(f, true);
 }
 
-bool forgetLibraryFolder(const std::string& folder) {
+bool forgetLibraryFolder(SettingsStore& settings, const std::string& folder) {
   std::string f = normalised(folder);
   bool removed = false;
-  UpdateSettings([&](Settings& s) { removed = std::erase(s.LibraryFolders, f) > 0; });
+  settings.update([&](Settings& s) { removed = std::erase(s.LibraryFolders, f) > 0; });
   if (removed) tell(f, false);
   return removed;
 }
 
 void setLibraryFolderListener(std::function<void(const std::string&, bool)> f) { listener() = std::move(f); }
 
-std::vector<std::string> libraryFolders() { return GetSettings().LibraryFolders; }
+std::vector<std::string> libraryFolders(const SettingsStore& settings) {
+  return settings.get().LibraryFolders;
+}
 
 void keepLibraryFolders(const Settings& current, Settings& page) {
   page.LibraryFolders = current.LibraryFolders;
@@ -57,14 +59,14 @@ void keepLibraryFolders(const Settings& current, Settings& page) {
 }
 
 void bindLibraryFolders(AppContext& app) {
-  bindJson<>(app.host, "getLibraryFolders", [] {
+  bindJson<>(app.host, "getLibraryFolders", [&app] {
     std::string out;
-    JsonWriter(out, false).array(libraryFolders());
+    JsonWriter(out, false).array(libraryFolders(app.settings));
     return out;
   });
-  bindJson<std::string>(app.host, "removeLibraryFolder", [](const std::string& folder) {
+  bindJson<std::string>(app.host, "removeLibraryFolder", [&app](const std::string& folder) {
     std::string out;
-    JsonWriter(out, false).beginObject().member("ok", forgetLibraryFolder(folder)).endObject();
+    JsonWriter(out, false).beginObject().member("ok", forgetLibraryFolder(app.settings, folder)).endObject();
     return out;
   });
 }

@@ -16,10 +16,10 @@
 namespace ostrel {
 
 // Adds `folder` (trailing "/" dropped) when it is not in the list yet.
-void rememberLibraryFolder(const std::string& folder);
+void rememberLibraryFolder(SettingsStore& settings, const std::string& folder);
 // Removes `folder`; returns whether it was there.
-bool forgetLibraryFolder(const std::string& folder);
-std::vector<std::string> libraryFolders();
+bool forgetLibraryFolder(SettingsStore& settings, const std::string& folder);
+std::vector<std::string> libraryFolders(const SettingsStore& settings);
 // Told of every folder added to (true) or removed from (false) the list.
 void setLibraryFolderListener(std::function<void(const std::string&, bool)> listener);
 // For the page's settings saves: `page` takes the host's list from `current`.

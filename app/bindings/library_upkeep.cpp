@@ -13,7 +13,7 @@ namespace {
 // folders are taken in with the fast scan, missing ones marked.
 void catchUp(AppContext& app, LibraryWatch& watch) {
   int64_t added = 0;
-  for (const std::string& folder : libraryFolders()) {
+  for (const std::string& folder : libraryFolders(app.settings)) {
     watch.watch(folder);
     added += app.library.ScanDirectoryFast(folder).first;
   }

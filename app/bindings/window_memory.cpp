@@ -24,10 +24,10 @@ void storeWindowGeometry(const WindowGeometry& g, Settings& s) {
   s.IsMaximized = g.maximized;
 }
 
-void restoreWindowAndRemember(MainWindow& window, Tasks& tasks) {
-  window.restoreGeometry(savedWindowGeometry(GetSettings()));
-  window.setGeometryHandler([&tasks](const WindowGeometry& g) {
-    tasks.run([g] { UpdateSettings([&g](Settings& s) { storeWindowGeometry(g, s); }); });
+void restoreWindowAndRemember(MainWindow& window, Tasks& tasks, SettingsStore& settings) {
+  window.restoreGeometry(savedWindowGeometry(settings.get()));
+  window.setGeometryHandler([&tasks, &settings](const WindowGeometry& g) {
+    tasks.run([g, &settings] { settings.update([&g](Settings& s) { storeWindowGeometry(g, s); }); });
   });
 }
 

@@ -17,7 +17,7 @@ void storeWindowGeometry(const WindowGeometry& g, Settings& s);
 
 // Before the window is first shown: place it from the settings and start
 // remembering where the user puts it. Called on the window thread.
-void restoreWindowAndRemember(MainWindow& window, Tasks& tasks);
+void restoreWindowAndRemember(MainWindow& window, Tasks& tasks, SettingsStore& settings);
 
 // The page sends its whole settings record back on every change, with the
 // window fields as they were when it started; the window's own fields win.

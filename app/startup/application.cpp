@@ -40,6 +40,7 @@ struct Application::Parts {
       : platform(p),
         core(startCore()),
         library(*core.library),
+        settings(*core.settings),
         tasks(6),
         libraryQueue(tasks.serial()),
         saver(tasks, library,
@@ -52,7 +53,7 @@ struct Application::Parts {
         updates(tasks, bridge, library),
         player(p.audioOutputs),
         thumbnails(thumbnailParts()),
-        app{bridge, p.window,     p.dialogs, p.shell, library, media,     tasks,
+        app{bridge, p.window, p.dialogs, p.shell, library, settings, media,  tasks,
             libraryQueue, saver,  scripts,   updates, player,  thumbnails} {}
 
   // Extractions run on the pool; each thumbnail found or made reaches the
@@ -73,6 +74,7 @@ struct Application::Parts {
   PlatformParts platform;
   CoreState core;
   Library& library;
+  SettingsStore& settings;
   Tasks tasks;
   SerialQueue libraryQueue;
   LibrarySaver saver;
@@ -128,7 +130,7 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
   // Tags for entries not read yet, the start-up rescan and the folder watch.
   startLibraryUpkeep(app);
   app.window.makeFrameless();
-  restoreWindowAndRemember(app.window, app.tasks);
+  restoreWindowAndRemember(app.window, app.tasks, app.settings);
   installWindowHandlers(app);
 
   std::string_view icon = embeddedFile("ui/icon/ostrel.ico").value_or("");

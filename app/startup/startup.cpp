@@ -13,7 +13,7 @@ CoreState startCore() {
   core.thumbsFolder = thumbsFolder();
   // makeFolders creates the data folder on the way to thumbs.
   core.foldersCreated = makeFolders(core.thumbsFolder);
-  core.settings = LoadSettings();
+  core.settings = std::make_unique<SettingsStore>(settingsPath());
   // A save killed half-way leaves its temporary file; nothing is writing yet.
   removeStaleTemporaries(libraryPath());
   removeStaleTemporaries(settingsPath());

@@ -5,7 +5,7 @@
 // these calls:
 //
 //   steps before: pin the window thread, single instance, app id, shell registration
-//   CoreState core = startCore();      data folder + thumbs, LoadSettings, NewLibrary
+//   CoreState core = startCore();      data folder + thumbs, settings store, NewLibrary
 //   steps after:  media server, page and icon files, bindings, hooks, loop
 //   finishCore({pageFile, iconFile});  after the loop: delete the temporary files
 //
@@ -24,7 +24,7 @@ namespace ostrel {
 struct CoreState {
   std::string dataFolder;    // <home>/OstrelMediaPlayer
   std::string thumbsFolder;  // <data folder>/thumbs
-  Settings settings;         // as loaded; later reads go through GetSettings()
+  std::unique_ptr<SettingsStore> settings;  // never null: the defaults on any load failure
   std::unique_ptr<Library> library;  // never null: the store starts empty on any load failure
   bool foldersCreated = false;       // false when the folders could not be made (ignored otherwise)
 };

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <mutex>
-#include <optional>
-#include <shared_mutex>
 
 #include <simdjson.h>
 
@@ -17,11 +15,6 @@
 namespace ostrel {
 
 namespace {
-
-std::shared_mutex settingsMu;
-std::optional<Settings> currentSettings;  // guarded by settingsMu
-std::string filePath;                     // guarded by settingsMu; set by LoadSettings
-std::string setAsidePending;              // guarded by settingsMu
 
 using json::ReadResult;
 
@@ -73,8 +66,6 @@ ReadResult readField(std::string_view key, simdjson::dom::element v, Settings& s
   if (keyEquals(key, "visualizerOn")) return json::readBool(v, s.VisualizerOn);
   return ReadResult::Taken;  // unknown keys are ignored
 }
-
-std::string currentPath() { return filePath.empty() ? settingsPath() : filePath; }
 
 }  // namespace
 
@@ -143,60 +134,48 @@ std::string encodeSettings(const Settings& s) {
   return out;
 }
 
-Settings LoadSettings(const std::string& path) {
-  std::unique_lock lock(settingsMu);
-  filePath = path.empty() ? settingsPath() : path;
-  setAsidePending.clear();
-  Settings s = DefaultSettings();
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)), current_(DefaultSettings()) {
   std::string text;
   struct stat st{};
-  bool exists = ::stat(filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (readWholeFile(filePath, text)) {
+  bool exists = ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (readWholeFile(path_, text)) {
     bool clean = true;
     bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
-    Settings decoded = s;
-    if (!blank && decodeSettingsOver(text, decoded, &clean)) s = std::move(decoded);
+    Settings decoded = current_;
+    if (!blank && decodeSettingsOver(text, decoded, &clean)) current_ = std::move(decoded);
     // Keep a file we could not take whole until the next save replaces it.
-    if (!blank && !clean) setAsidePending = filePath;
+    if (!blank && !clean) setAsidePending_ = path_;
   } else if (exists) {
-    setAsidePending = filePath;
+    setAsidePending_ = path_;
   }
-  currentSettings = s;
-  return s;
 }
 
-Settings GetSettings() {
-  std::shared_lock lock(settingsMu);
-  if (currentSettings) return *currentSettings;
-  return DefaultSettings();
+Settings SettingsStore::get() const {
+  std::shared_lock lock(mu_);
+  return current_;
 }
-
-namespace {
 
 // Stores `s` as current and writes it; the caller holds the write lock.
-std::string storeLocked(const Settings& s) {
-  currentSettings = s;
-  std::string path = currentPath();
-  if (!setAsidePending.empty()) {
+std::string SettingsStore::storeLocked(const Settings& s) {
+  current_ = s;
+  if (!setAsidePending_.empty()) {
     struct stat st{};
-    if (setAsideBadFile(setAsidePending).empty() && ::stat(setAsidePending.c_str(), &st) == 0) {
-      return "cannot keep the unreadable " + setAsidePending + " aside; not overwriting it";
+    if (setAsideBadFile(setAsidePending_).empty() && ::stat(setAsidePending_.c_str(), &st) == 0) {
+      return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
     }
-    setAsidePending.clear();
+    setAsidePending_.clear();
   }
-  return writeFileAtomic(path, encodeSettings(s));
+  return writeFileAtomic(path_, encodeSettings(s));
 }
 
-}  // namespace
-
-std::string SaveSettings(const Settings& s) {
-  std::unique_lock lock(settingsMu);
+std::string SettingsStore::save(const Settings& s) {
+  std::unique_lock lock(mu_);
   return storeLocked(s);
 }
 
-std::string UpdateSettings(const std::function<void(Settings&)>& change) {
-  std::unique_lock lock(settingsMu);
-  Settings s = currentSettings ? *currentSettings : DefaultSettings();
+std::string SettingsStore::update(const std::function<void(Settings&)>& change) {
+  std::unique_lock lock(mu_);
+  Settings s = current_;
   change(s);
   return storeLocked(s);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The user's preferences, one record per process, persisted as settings.json.
-// Guarded by one reader-writer lock; safe to call from any thread.
+// The user's preferences: the record, its stored JSON form and the reading
+// rules (pure functions), and the SettingsStore that keeps the current
+// record of a run and its settings.json.
 
 #include <cstdint>
 #include <functional>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -35,18 +38,37 @@ struct Settings {
 };
 
 Settings DefaultSettings();
-// Loads the file at `path` (settingsPath() when empty); later saves write
-// to the same file. A file that exists but is not taken whole is kept
-// beside as "<file>.bad-<time stamp>" before the next save replaces it.
-Settings LoadSettings(const std::string& path = {});
-Settings GetSettings();
-std::string SaveSettings(const Settings& s);  // empty on success
-// Changes the current record and saves it as one step, so that two writers
-// of different fields (the page, the window's geometry) never undo each
-// other's change. `change` runs under the settings lock: keep it short and
-// call no settings function from it. Empty on success.
-std::string UpdateSettings(const std::function<void(Settings&)>& change);
+// <data folder>/settings.json
 std::string settingsPath();
+
+// The current record and its file. Owned by the application; safe to call
+// from any thread (one reader-writer lock).
+class SettingsStore {
+ public:
+  // Loads the file at `path`; later saves write to the same file,
+  // atomically. A file that exists but is not taken whole is kept beside
+  // as "<file>.bad-<time stamp>" before the next save replaces it.
+  explicit SettingsStore(std::string path);
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const std::string& path() const { return path_; }
+  Settings get() const;
+  std::string save(const Settings& s);  // empty on success
+  // Changes the current record and saves it as one step, so that two
+  // writers of different fields (the page, the window's geometry) never
+  // undo each other's change. `change` runs under the store's lock: keep it
+  // short and call no member of this store from it. Empty on success.
+  std::string update(const std::function<void(Settings&)>& change);
+
+ private:
+  std::string storeLocked(const Settings& s);
+
+  mutable std::shared_mutex mu_;
+  const std::string path_;
+  Settings current_;             // guarded by mu_
+  std::string setAsidePending_;  // guarded by mu_
+};
 
 // JSON form of a record (the stored layout), and decoding of an object over
 // `base` with the reading rules (case-insensitive keys, wrong types ignored).

@@ -33,8 +33,9 @@ TEST(Startup, CreatesTheDataFolderAndLoadsBothStores) {
   struct stat st{};
   ASSERT_EQ(stat(core.thumbsFolder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(core.settings.Theme, "dark");
-  EXPECT_EQ(GetSettings().Theme, "dark");
+  ASSERT_NE(core.settings, nullptr);
+  EXPECT_EQ(core.settings->get().Theme, "dark");
+  EXPECT_EQ(core.settings->path(), home.file("OstrelMediaPlayer/settings.json"));
   ASSERT_NE(core.library, nullptr);
   EXPECT_EQ(core.library->FilePath(), home.file("OstrelMediaPlayer/library.json"));
   ASSERT_EQ(core.library->Media.size(), 1u);
@@ -46,7 +47,7 @@ TEST(Startup, FreshHomeStartsEmptyAndWritesNothing) {
   HomeGuard guard(home.path);
   CoreState core = startCore();
   EXPECT_TRUE(core.library->Media.empty());
-  EXPECT_EQ(core.settings.Theme, "ostrel");
+  EXPECT_EQ(core.settings->get().Theme, "ostrel");
   EXPECT_FALSE(std::filesystem::exists(home.file("OstrelMediaPlayer/library.json")));
   EXPECT_FALSE(std::filesystem::exists(home.file("OstrelMediaPlayer/settings.json")));
 }

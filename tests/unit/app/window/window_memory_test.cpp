@@ -39,18 +39,18 @@ TEST(WindowMemory, StoredGeometryReadsBackTheSame) {
 // start; a save from the page must not move the window back.
 TEST(WindowMemory, PageSavesKeepTheWindowsOwnFields) {
   TempFolder dir;
-  LoadSettings(dir.file("settings.json"));
-  ASSERT_EQ(UpdateSettings([](Settings& s) { storeWindowGeometry({{40, 30, 900, 600}, true}, s); }),
+  SettingsStore store(dir.file("settings.json"));
+  ASSERT_EQ(store.update([](Settings& s) { storeWindowGeometry({{40, 30, 900, 600}, true}, s); }),
             "");
   Settings fromPage = DefaultSettings();  // stale window fields, a new theme
   fromPage.Theme = "ocean";
-  ASSERT_EQ(UpdateSettings([&](Settings& s) {
+  ASSERT_EQ(store.update([&](Settings& s) {
               Settings copy = fromPage;
               keepWindowFields(s, copy);
               s = copy;
             }),
             "");
-  Settings again = LoadSettings(dir.file("settings.json"));
+  Settings again = SettingsStore(dir.file("settings.json")).get();
   EXPECT_EQ(again.Theme, "ocean");
   EXPECT_EQ(savedWindowGeometry(again), (WindowGeometry{{40, 30, 900, 600}, true}));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/unit/support/temp_folder.h"
 
 namespace ostrel {
@@ -43,9 +45,8 @@ const char* kDefaultFile = R"({
 
 TEST(Settings, MissingFileGivesTheDefaults) {
   TempFolder dir;
-  Settings s = LoadSettings(dir.file("settings.json"));
-  EXPECT_EQ(encodeSettings(s), kDefaultFile);
-  EXPECT_EQ(encodeSettings(GetSettings()), kDefaultFile);
+  SettingsStore store(dir.file("settings.json"));
+  EXPECT_EQ(encodeSettings(store.get()), kDefaultFile);
   EXPECT_FALSE(std::filesystem::exists(dir.file("settings.json")));
 }
 
@@ -108,38 +109,60 @@ TEST(Settings, ReadingRules) {
     TempFolder dir;
     std::string path = dir.file("settings.json");
     writeText(path, c.text);
-    c.check(LoadSettings(path));
-    c.check(GetSettings());
+    SettingsStore store(path);
+    c.check(store.get());
     EXPECT_EQ(readText(path), c.text);  // loading never writes
-    ASSERT_EQ(SaveSettings(GetSettings()), "");
+    ASSERT_EQ(store.save(store.get()), "");
     auto aside = filesStartingWith(dir.path, "settings.json.bad-");
     ASSERT_EQ(aside.size(), c.keptAside ? 1u : 0u);
     if (c.keptAside) {
       EXPECT_EQ(readText(dir.file(aside[0])), c.text);
     }
-    c.check(LoadSettings(path));  // what was taken survives the round trip
+    c.check(SettingsStore(path).get());  // what was taken survives the round trip
   }
 }
 
 TEST(Settings, SaveWritesTheRecordAndNullLists) {
   TempFolder dir;
   std::string path = dir.file("nested/settings.json");
-  LoadSettings(path);
+  SettingsStore store(path);
   Settings s{};  // as decoded from a page object without the lists
   s.Theme = "dark";
   s.Volume = 0.25;
-  ASSERT_EQ(SaveSettings(s), "");
+  ASSERT_EQ(store.save(s), "");
   std::string text = readText(path);
   EXPECT_NE(text.find("\"libraryFolders\": null,"), std::string::npos);
   EXPECT_NE(text.find("\"eqBands\": null,"), std::string::npos);
   EXPECT_NE(text.find("\"volume\": 0.25,"), std::string::npos);
   EXPECT_EQ(text.back(), '}');
-  EXPECT_EQ(GetSettings().Theme, "dark");
-  Settings back = LoadSettings(path);
+  EXPECT_EQ(store.get().Theme, "dark");
+  Settings back = SettingsStore(path).get();
   EXPECT_TRUE(back.LibraryFoldersNull);
   EXPECT_TRUE(back.EQBandsNull);
   EXPECT_EQ(encodeSettings(back), text);
   EXPECT_TRUE(filesStartingWith(dir.path + "/nested", "settings.json.").empty());
+}
+
+// Two writers of different fields at once never undo each other's change,
+// and each store keeps its own record and file.
+TEST(Settings, UpdatesOfDifferentFieldsKeepBoth) {
+  TempFolder dir;
+  SettingsStore store(dir.file("settings.json"));
+  SettingsStore other(dir.file("other.json"));
+  std::thread window([&] {
+    for (int i = 1; i <= 50; ++i) store.update([i](Settings& s) { s.WindowX = i; });
+  });
+  std::thread page([&] {
+    for (int i = 1; i <= 50; ++i) store.update([i](Settings& s) { s.Volume = i / 100.0; });
+  });
+  window.join();
+  page.join();
+  Settings back = SettingsStore(dir.file("settings.json")).get();
+  EXPECT_EQ(back.WindowX, 50);
+  EXPECT_DOUBLE_EQ(back.Volume, 0.5);
+  EXPECT_EQ(other.get().WindowX, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("other.json")));
+  EXPECT_TRUE(filesStartingWith(dir.path, "settings.json.").empty());  // no temporary left
 }
 
 TEST(Settings, DecodeOverKeepsTheBaseOnBadText) {
