@@ -9,7 +9,7 @@
 
 #include "app/bridge/bridge.h"
 #include "app/bridge/script_queue.h"
-#include "app/bindings/page_updates.h"
+#include "app/library/page_updates.h"
 #include "app/server/media_server.h"
 #include "app/tasks/library_saver.h"
 #include "app/tasks/tasks.h"

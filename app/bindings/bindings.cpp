@@ -1,6 +1,5 @@
 #include "app/bindings/bindings.h"
 
-#include "app/bindings/library_folders.h"
 #include "backend/json/json_writer.h"
 #include "backend/util/media_kinds.h"
 

@@ -5,10 +5,12 @@
 // failure becomes a value in its answer, never a rejection (only bad
 // arguments reject).
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/bindings/app_context.h"
+#include "app/library/library_upkeep.h"
 
 namespace ostrel {
 
@@ -23,6 +25,12 @@ void bindSettings(AppContext& app);   // getSettings, saveSettings
 void bindSystem(AppContext& app);     // uiReady, hand-offs to the desktop, version
 void bindPlayer(AppContext& app);     // native*: the in-process audio player and its progress hook
 void bindAudioVideo(AppContext& app); // getAudioOutput, saveLyricsFile
+void bindLibraryFolders(AppContext& app);  // getLibraryFolders, removeLibraryFolder
+
+// Called once at start-up, after bindAll and the thumbnail hook: starts the
+// library's upkeep, sets app.libraryGrew and binds getUnavailableMedia. The
+// caller owns the upkeep (see library_upkeep.h for its end).
+std::unique_ptr<LibraryUpkeep> startLibraryUpkeep(AppContext& app);
 
 // Result maps of the three recurring shapes.
 std::string okResult();                         // {"ok":true}

@@ -3,7 +3,7 @@
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
 #include "app/bridge/script_text.h"
-#include "app/bindings/library_folders.h"
+#include "app/library/library_folders.h"
 #include "backend/json/json_writer.h"
 
 namespace ostrel {

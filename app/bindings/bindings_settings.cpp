@@ -3,7 +3,7 @@
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
 #include "app/bindings/window_memory.h"
-#include "app/bindings/library_folders.h"
+#include "app/library/library_folders.h"
 
 namespace ostrel {
 namespace {

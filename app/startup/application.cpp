@@ -8,7 +8,6 @@
 
 #include "app/bindings/app_context.h"
 #include "app/bindings/bindings.h"
-#include "app/bindings/library_upkeep.h"
 #include "app/bindings/window_memory.h"
 #include "app/desktop/desktop_controls.h"
 #include "app/bridge/bridge.h"
@@ -87,6 +86,7 @@ struct Application::Parts {
   AppContext app;
   // The hand-off listener and the instance lock; gone before the pool.
   std::unique_ptr<SingleInstance> instance;
+  std::unique_ptr<LibraryUpkeep> upkeep;  // tags pass, folder watch
   std::unique_ptr<DesktopControls> desktop;  // tray, media controls, mini player
   std::string pageFile;
   std::string iconFile;
@@ -128,7 +128,7 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
   app.scripts.armReadyTimer();
   app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
   // Tags for entries not read yet, the start-up rescan and the folder watch.
-  startLibraryUpkeep(app);
+  parts_->upkeep = startLibraryUpkeep(app);
   app.window.makeFrameless();
   restoreWindowAndRemember(app.window, app.tasks, app.settings);
   installWindowHandlers(app);
@@ -166,8 +166,10 @@ void Application::shutdown() {
   parts_->desktop.reset();
   parts_->player.NativeStop();  // the sound ends with the window
   parts_->thumbnails.stop();
+  if (parts_->upkeep) parts_->upkeep->stop();
   parts_->tasks.shutdown();
   parts_->thumbnails.waitForTasks();
+  parts_->upkeep.reset();
   const std::string error = parts_->saver.saveNow();
   if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());
   finishCore({parts_->pageFile, parts_->iconFile});

@@ -1,22 +1,23 @@
-#include "app/bindings/library_folders.h"
+#include "app/library/library_folders.h"
 
 #include <algorithm>
-
-#include "app/bridge/binding_args.h"
-#include "app/bindings/bindings.h"
-#include "backend/json/json_writer.h"
+#include <mutex>
 
 namespace ostrel {
 namespace {
 
-// The listener is set once at start-up, before any folder changes.
-std::function<void(const std::string&, bool)>& listener() {
-  static std::function<void(const std::string&, bool)> f;
-  return f;
-}
+// Set at start-up and cleared at shutdown while scans may be running, so
+// it is read and written under its lock (and called outside it).
+std::mutex listenerMu;
+std::function<void(const std::string&, bool)> listener;
 
 void tell(const std::string& folder, bool added) {
-  if (listener()) listener()(folder, added);
+  std::function<void(const std::string&, bool)> f;
+  {
+    std::lock_guard lk(listenerMu);
+    f = listener;
+  }
+  if (f) f(folder, added);
 }
 
 std::string normalised(std::string folder) {
@@ -47,7 +48,10 @@ bool forgetLibraryFolder(SettingsStore& settings, const std::string& folder) {
   return removed;
 }
 
-void setLibraryFolderListener(std::function<void(const std::string&, bool)> f) { listener() = std::move(f); }
+void setLibraryFolderListener(std::function<void(const std::string&, bool)> f) {
+  std::lock_guard lk(listenerMu);
+  listener = std::move(f);
+}
 
 std::vector<std::string> libraryFolders(const SettingsStore& settings) {
   return settings.get().LibraryFolders;
@@ -56,19 +60,6 @@ std::vector<std::string> libraryFolders(const SettingsStore& settings) {
 void keepLibraryFolders(const Settings& current, Settings& page) {
   page.LibraryFolders = current.LibraryFolders;
   page.LibraryFoldersNull = current.LibraryFoldersNull;
-}
-
-void bindLibraryFolders(AppContext& app) {
-  bindJson<>(app.host, "getLibraryFolders", [&app] {
-    std::string out;
-    JsonWriter(out, false).array(libraryFolders(app.settings));
-    return out;
-  });
-  bindJson<std::string>(app.host, "removeLibraryFolder", [&app](const std::string& folder) {
-    std::string out;
-    JsonWriter(out, false).beginObject().member("ok", forgetLibraryFolder(app.settings, folder)).endObject();
-    return out;
-  });
 }
 
 }  // namespace ostrel

@@ -4,19 +4,24 @@
 // shown unavailable (its entry, plays and playlist places stay) until it
 // comes back, and a file moved or renamed inside the folders keeps its
 // entry. The page hears of it through window.onLibraryDelta and
-// window.onMediaAvailability. Thread-safe; lives as long as the process.
+// window.onMediaAvailability. Thread-safe; owned by the library upkeep.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/bindings/app_context.h"
+#include <functional>
+
+#include "app/bridge/script_queue.h"
+#include "app/tasks/tasks.h"
+#include "backend/library/library.h"
 
 namespace ostrel {
 
 class LibraryWatch {
  public:
-  explicit LibraryWatch(AppContext& app);
+  // `grew` is called after new files were taken in.
+  LibraryWatch(Library& library, Tasks& tasks, ScriptQueue& scripts, std::function<void()> grew);
   ~LibraryWatch();
   void watch(const std::string& folder);
   void unwatch(const std::string& folder);

@@ -1,10 +1,12 @@
-#include "app/bindings/library_watch.h"
+#include "app/library/library_watch.h"
 
-#include <set>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
+
 #include "app/bridge/script_text.h"
-#include "app/bindings/library_tags.h"
+#include "app/library/page_updates.h"
 #include "backend/json/json_writer.h"
 #include "backend/tags/settling_files.h"
 #include "platform/folder_watch.h"
@@ -12,14 +14,18 @@
 namespace ostrel {
 
 struct LibraryWatch::Impl {
-  AppContext& app;
+  Library& library;
+  Tasks& tasks;
+  ScriptQueue& scripts;
+  std::function<void()> grew;
   SettlingFiles settling;
   std::mutex mu;  // guards missing and tickArmed
   std::set<int64_t> missing;
   bool tickArmed = false;
   std::unique_ptr<FolderWatch> watcher;
 
-  explicit Impl(AppContext& a) : app(a) {
+  Impl(Library& l, Tasks& t, ScriptQueue& s, std::function<void()> g)
+      : library(l), tasks(t), scripts(s), grew(std::move(g)) {
     watcher = makeFolderWatch([this](const FolderChange& c) { onChange(c); });
   }
 
@@ -37,10 +43,10 @@ struct LibraryWatch::Impl {
   }
 
   void moved(const FolderChange& c) {
-    std::vector<MediaFile> entries = app.library.MoveMediaPaths(c.oldPath, c.path);
+    std::vector<MediaFile> entries = library.MoveMediaPaths(c.oldPath, c.path);
     if (!entries.empty()) {
-      app.scripts.debouncedSave();
-      app.scripts.postEval(libraryDeltaScript(entries));
+      scripts.debouncedSave();
+      scripts.postEval(libraryDeltaScript(entries));
     } else if (!c.isFolder && isSupportedMedia(c.path)) {
       settling.note(c.path);  // e.g. a download renamed from "song.mp3.part"
       armTick();
@@ -53,7 +59,7 @@ struct LibraryWatch::Impl {
       if (tickArmed) return;
       tickArmed = true;
     }
-    app.tasks.after(std::chrono::milliseconds(250), [this] { app.tasks.run([this] { tick(); }); });
+    tasks.after(std::chrono::milliseconds(250), [this] { tasks.run([this] { tick(); }); });
   }
 
   void tick() {
@@ -69,8 +75,8 @@ struct LibraryWatch::Impl {
   // Complete files: new ones become entries, returning ones available again.
   void takeIn(const std::vector<std::string>& paths) {
     bool added = false;
-    for (const std::string& p : paths) added |= app.library.ScanDirectoryFast(p).first > 0;
-    std::vector<MediaFile> entries = app.library.GetMediaByPaths(paths);
+    for (const std::string& p : paths) added |= library.ScanDirectoryFast(p).first > 0;
+    std::vector<MediaFile> entries = library.GetMediaByPaths(paths);
     bool back = false;
     {
       std::lock_guard lk(mu);
@@ -78,16 +84,16 @@ struct LibraryWatch::Impl {
     }
     if (back) announceAvailability();
     if (added) {
-      app.scripts.postEval(libraryDeltaScript(entries));
-      if (app.libraryGrew) app.libraryGrew();
+      scripts.postEval(libraryDeltaScript(entries));
+      if (grew) grew();
     }
   }
 
   void markMissing(const std::string& path, bool folder) {
     std::vector<int64_t> ids;
     if (!folder) {
-      for (const MediaFile& m : app.library.GetMediaByPaths({path})) ids.push_back(m.ID);
-    } else if (auto all = app.library.GetAllMedia()) {
+      for (const MediaFile& m : library.GetMediaByPaths({path})) ids.push_back(m.ID);
+    } else if (auto all = library.GetAllMedia()) {
       std::string below = path + "/";
       for (const MediaFile& m : *all)
         if (m.FilePath.compare(0, below.size(), below) == 0) ids.push_back(m.ID);
@@ -106,18 +112,20 @@ struct LibraryWatch::Impl {
       std::lock_guard lk(mu);
       ids.assign(missing.begin(), missing.end());
     }
-    app.scripts.postEval(availabilityScript(ids));
+    scripts.postEval(availabilityScript(ids));
   }
 };
 
-LibraryWatch::LibraryWatch(AppContext& app) : impl_(std::make_unique<Impl>(app)) {}
+LibraryWatch::LibraryWatch(Library& library, Tasks& tasks, ScriptQueue& scripts,
+                           std::function<void()> grew)
+    : impl_(std::make_unique<Impl>(library, tasks, scripts, std::move(grew))) {}
 LibraryWatch::~LibraryWatch() = default;
 void LibraryWatch::watch(const std::string& folder) { impl_->watcher->watch(folder); }
 void LibraryWatch::unwatch(const std::string& folder) { impl_->watcher->unwatch(folder); }
 
 void LibraryWatch::checkAvailability() {
   std::set<int64_t> gone;
-  if (auto all = impl_->app.library.GetAllMedia())
+  if (auto all = impl_->library.GetAllMedia())
     for (const MediaFile& m : *all)
       if (::access(m.FilePath.c_str(), F_OK) != 0) gone.insert(m.ID);
   {

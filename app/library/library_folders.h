@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/bindings/app_context.h"
 #include "backend/settings/settings.h"
 
 namespace ostrel {
@@ -20,12 +19,10 @@ void rememberLibraryFolder(SettingsStore& settings, const std::string& folder);
 // Removes `folder`; returns whether it was there.
 bool forgetLibraryFolder(SettingsStore& settings, const std::string& folder);
 std::vector<std::string> libraryFolders(const SettingsStore& settings);
-// Told of every folder added to (true) or removed from (false) the list.
+// Told of every folder added to (true) or removed from (false) the list;
+// an empty function stops telling.
 void setLibraryFolderListener(std::function<void(const std::string&, bool)> listener);
 // For the page's settings saves: `page` takes the host's list from `current`.
 void keepLibraryFolders(const Settings& current, Settings& page);
-
-// getLibraryFolders() -> ["..."], removeLibraryFolder(path) -> {"ok":bool}
-void bindLibraryFolders(AppContext& app);
 
 }  // namespace ostrel

@@ -5,18 +5,22 @@
 // progress (window.onTagProgress), and the library is saved through the
 // debounced save. Thumbnails for the entries read follow in the same pass.
 //
-// Safe to call from any thread. Lives as long as the process.
+// Safe to call from any thread. Owned by the library upkeep; the pool's
+// work that refers to it must be finished before it goes.
 
 #include <memory>
 #include <string>
 
-#include "app/bindings/app_context.h"
+#include "app/bridge/script_queue.h"
+#include "app/tasks/tasks.h"
+#include "backend/library/library.h"
+#include "backend/media/thumbnail_cache.h"
 
 namespace ostrel {
 
 class LibraryTags {
  public:
-  explicit LibraryTags(AppContext& app);
+  LibraryTags(Library& library, Tasks& tasks, ScriptQueue& scripts, ThumbnailCache& thumbnails);
   ~LibraryTags();
   // Looks for entries whose tags are unread and reads them.
   void request();
@@ -31,8 +35,6 @@ class LibraryTags {
 // The worker executable beside our own.
 std::string tagWorkerPath();
 
-// window.onLibraryDelta("<JSON list of entries>")
-std::string libraryDeltaScript(const std::vector<MediaFile>& entries);
 // window.onTagProgress(done, total)
 std::string tagProgressScript(size_t done, size_t total);
 

@@ -1,9 +1,11 @@
-#include "app/bindings/page_updates.h"
+#include "app/library/page_updates.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/bindings/library_tags.h"
+#include "app/bridge/script_text.h"
+#include "backend/json/json_writer.h"
+#include "backend/library/library_json.h"
 
 namespace ostrel {
 
@@ -46,6 +48,15 @@ void PageUpdates::flush() {
       if (auto m = library_.GetMediaByID(seen[i])) entries.push_back(std::move(*m));
     if (!entries.empty()) bridge_.postEval(libraryDeltaScript(entries));
   }
+}
+
+std::string libraryDeltaScript(const std::vector<MediaFile>& entries) {
+  std::string json;
+  JsonWriter w(json, false);
+  w.beginArray();
+  for (const MediaFile& m : entries) writeMediaFile(w, m);
+  w.endArray();
+  return "window.onLibraryDelta&&window.onLibraryDelta(" + jsonString(json) + ")";
 }
 
 }  // namespace ostrel

@@ -44,4 +44,7 @@ class PageUpdates {
   bool armed_ = false;
 };
 
+// window.onLibraryDelta("<JSON list of entries>")
+std::string libraryDeltaScript(const std::vector<MediaFile>& entries);
+
 }  // namespace ostrel
