@@ -1,5 +1,6 @@
 #pragma once
-// JSON forms of the library's records, shared by the store (library.json),
+// JSON forms of the library's records (read in library_json_read.cpp,
+// written in library_json_write.cpp), shared by the store (library.json),
 // the bindings (answers to the page) and the probe. Keys and their order are
 // those of the stored file. `pretty` selects the stored two-space layout;
 // answers to the page use the compact form.

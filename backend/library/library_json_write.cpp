@@ -1,0 +1,144 @@
+// Writing the library's JSON: records, lists and the whole stored file.
+
+#include "backend/library/library_json.h"
+
+namespace ostrel {
+
+void writeMediaFile(JsonWriter& w, const MediaFile& m) {
+  w.beginObject();
+  w.member("id", m.ID).member("filePath", m.FilePath).member("title", m.Title);
+  w.member("artist", m.Artist).member("album", m.Album).member("genre", m.Genre);
+  w.member("year", m.Year).member("duration", m.Duration).member("durationStr", m.DurationStr);
+  w.member("bitrate", m.Bitrate).member("codec", m.Codec).member("width", m.Width);
+  w.member("height", m.Height).member("sampleRate", m.SampleRate).member("channels", m.Channels);
+  w.member("fileSize", m.FileSize).member("mediaType", m.MediaType);
+  w.member("thumbnail", m.Thumbnail).member("color", m.Color);
+  w.member("dateAdded", m.DateAdded).member("dateModified", m.DateModified);
+  w.member("playCount", m.PlayCount).member("lastPlayed", m.LastPlayed);
+  w.member("favorite", m.Favorite);
+  w.endObject();
+}
+
+void writeMediaMetadata(JsonWriter& w, const MediaMetadata& m) {
+  w.beginObject();
+  w.member("filePath", m.FilePath).member("title", m.Title).member("artist", m.Artist);
+  w.member("album", m.Album).member("genre", m.Genre).member("year", m.Year);
+  w.member("duration", m.Duration).member("durationStr", m.DurationStr);
+  w.member("bitrate", m.Bitrate).member("codec", m.Codec).member("width", m.Width);
+  w.member("height", m.Height).member("sampleRate", m.SampleRate).member("channels", m.Channels);
+  w.member("fileSize", m.FileSize).member("mediaType", m.MediaType);
+  w.member("thumbnail", m.Thumbnail);
+  w.endObject();
+}
+
+void writePlaylist(JsonWriter& w, const Playlist& p) {
+  w.beginObject();
+  w.member("id", p.ID).member("name", p.Name);
+  w.key("trackIds").array(p.TrackIDs, p.TrackIDsNull && p.TrackIDs.empty());
+  w.member("created", p.Created).member("modified", p.Modified);
+  w.endObject();
+}
+
+void writePlaylistSummary(JsonWriter& w, const PlaylistSummary& p) {
+  w.beginObject();
+  w.member("id", p.id).member("name", p.name).member("tracks", p.tracks);
+  w.key("trackIds").array(p.trackIds);
+  w.member("created", p.created).member("modified", p.modified);
+  w.endObject();
+}
+
+void writeMediaList(JsonWriter& w, const std::optional<std::vector<MediaFile>>& list) {
+  if (!list) {
+    w.null();
+    return;
+  }
+  w.beginArray();
+  for (const MediaFile& m : *list) writeMediaFile(w, m);
+  w.endArray();
+}
+
+std::string encodeMediaFile(const MediaFile& m, bool pretty) {
+  std::string out;
+  JsonWriter w(out, pretty);
+  writeMediaFile(w, m);
+  return out;
+}
+
+std::string encodeMediaList(const std::optional<std::vector<MediaFile>>& list, bool pretty) {
+  std::string out;
+  if (list) out.reserve(list->size() * (pretty ? 900 : 600));
+  JsonWriter w(out, pretty);
+  writeMediaList(w, list);
+  return out;
+}
+
+std::string encodePlaylistSummaries(const std::optional<std::vector<PlaylistSummary>>& list,
+                                    bool pretty) {
+  std::string out;
+  JsonWriter w(out, pretty);
+  if (!list) return w.null(), out;
+  w.beginArray();
+  for (const PlaylistSummary& p : *list) writePlaylistSummary(w, p);
+  w.endArray();
+  return out;
+}
+
+std::string encodeStringList(const std::optional<std::vector<std::string>>& list, bool pretty) {
+  std::string out;
+  JsonWriter w(out, pretty);
+  if (!list) return w.null(), out;
+  w.array(*list);
+  return out;
+}
+
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink) {
+  constexpr size_t kPiece = 1 << 20;
+  std::string out;
+  out.reserve(kPiece + 64 * 1024);
+  auto flushIfFull = [&] {
+    if (out.size() < kPiece) return true;
+    bool ok = sink(out);
+    out.clear();
+    return ok;
+  };
+  JsonWriter w(out);
+  w.beginObject();
+  // A list counts as never created only while it is empty, whatever the flag says.
+  w.key("media");
+  if (lib.MediaNull && lib.Media.empty()) {
+    w.null();
+  } else {
+    w.beginArray();
+    for (const MediaFile& m : lib.Media) {
+      writeMediaFile(w, m);
+      if (!flushIfFull()) return false;
+    }
+    w.endArray();
+  }
+  w.key("playlists");
+  if (lib.PlaylistsNull && lib.Playlists.empty()) {
+    w.null();
+  } else {
+    w.beginArray();
+    for (const Playlist& p : lib.Playlists) {
+      writePlaylist(w, p);
+      if (!flushIfFull()) return false;
+    }
+    w.endArray();
+  }
+  w.member("nextId", lib.NextID).member("nextPid", lib.NextPID);
+  w.endObject();
+  return out.empty() || sink(out);
+}
+
+std::string encodeLibrary(const Library& lib) {
+  std::string out;
+  out.reserve(lib.Media.size() * 1024 + lib.Playlists.size() * 256 + 256);
+  encodeLibraryTo(lib, [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace ostrel
