@@ -5,7 +5,7 @@
 // would silence playback. Video never passes through it.
 import { S } from './state.js';
 import { audioEl } from './elements.js';
-import { later } from './seams.js';
+import { startVisualizer } from './visualizer.js';
 import { EQ_FREQUENCIES, bandType, normalizeBands } from './eq-bands.js';
 import { effectiveVolume } from './playback.js';
 
@@ -49,7 +49,7 @@ export function ensureAudioGraph() {
     audioEl().volume = 1;
     Object.assign(S, { audioCtx: ctx, sourceNode: source, filters, analyser, gainNode: gain, graphReady: true });
     if (audioEl().paused) suspendSoon();
-    if (S.settings?.visualizerOn) later.startVisualizer();
+    if (S.settings?.visualizerOn) startVisualizer();
   } catch (err) {
     console.error('Audio graph init failed:', err);
   }

@@ -1,6 +1,6 @@
-// Plugs the audio graph, equaliser, visualisers, lyrics and the video
-// surface into the core's seams, exports their globals and wires their
-// element listeners. Loaded once by main.js.
+// Plugs the audio graph, the immersive view and the video surface into the
+// core's seams (see seams.js), exports the audio and video features'
+// globals and wires their element listeners. Loaded once by main.js.
 import { S, currentMedia } from './state.js';
 import { later } from './seams.js';
 import { audioEl, videoEl } from './elements.js';
@@ -8,7 +8,7 @@ import { ensureAudioGraph, applyEQ, wireGraphIdle } from './audio-graph.js';
 import { startVisualizer, stopVisualizer } from './visualizer.js';
 import { openEqModal, toggleEq } from './equalizer.js';
 import {
-  toggleFsViz, renderFsViz, startFsVizCanvas, fsVizProgress, fsVizPlayState,
+  openFsViz, closeFsViz, toggleFsViz, renderFsViz, startFsVizCanvas, fsVizProgress, fsVizPlayState,
 } from './immersive.js';
 import { extractDominantColor } from './dominant-color.js';
 import {
@@ -22,9 +22,6 @@ import {
 import { wireMediaFailure } from './media-failure.js';
 import { wireThumbFallback } from './thumb-fallback.js';
 import { wireAudioOutputCheck } from './audio-output.js';
-
-const openFsViz = () => toggleFsViz(true);
-const closeFsViz = () => toggleFsViz(false);
 
 const features = {
   openFsViz, closeFsViz,
@@ -40,8 +37,8 @@ function followPlayState() {
   if (S.settings?.visualizerOn && S.isPlaying && !S.vizRaf) startVisualizer();
 }
 
-// The bar's cover art opens the immersive view too (F and Escape come
-// through the shortcuts' seams).
+// The bar's cover art opens the immersive view too (F and Escape are the
+// shortcuts').
 function wireImmersiveEntry() {
   document.getElementById('now-playing-bar')?.addEventListener('click', (ev) => {
     if (ev.target.closest('.np-art') && currentMedia()) toggleFsViz(true);

@@ -6,7 +6,13 @@ import { svgIcon } from './icons.js';
 import { t } from './i18n.js';
 import { go } from './bridge.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
+import { ensureAudioGraph } from './audio-graph.js';
+import { startVisualizer, stopVisualizer } from './visualizer.js';
+import { toggleEq } from './equalizer.js';
+import { fsVizProgress } from './immersive.js';
+import { toggleLyrics, trackLyricLine } from './lyrics.js';
+import { openExternalMiniPlayer, pushMiniStateNow } from './mini-client.js';
+import { reportPlayerState } from './desktop-controls.js';
 import { fileHttpUrl } from './media-url.js';
 import { mediaVersion } from './media-version.js';
 import { saveSettingsDebounced } from './settings-save.js';
@@ -154,10 +160,10 @@ function drawProgress() {
 export function updateProgress() {
   // A hidden or minimised window draws nothing; it catches up when shown.
   if (!document.hidden) drawProgress();
-  later.pushMiniStateNow();
-  later.reportPlayerState();
-  if (S.fsVizOpen) later.fsVizProgress();
-  if (S.lyricsOpen && !S.lyricsEditing) later.trackLyricLine();
+  pushMiniStateNow();
+  reportPlayerState();
+  if (S.fsVizOpen) fsVizProgress();
+  if (S.lyricsOpen && !S.lyricsEditing) trackLyricLine();
 }
 
 function onMenuButton(fn) {
@@ -183,11 +189,11 @@ export function toggleVisualizer() {
   saveSettingsDebounced();
   document.getElementById('visualizer-wrap')?.classList.toggle('hidden', !s.visualizerOn);
   if (!s.visualizerOn) {
-    later.stopVisualizer();
+    stopVisualizer();
   } else {
-    later.ensureAudioGraph();
+    ensureAudioGraph();
     if (S.audioCtx && S.audioCtx.state === 'suspended') S.audioCtx.resume().catch(() => {});
-    later.startVisualizer();
+    startVisualizer();
   }
   renders.bar();
 }
@@ -195,8 +201,8 @@ export function toggleVisualizer() {
 export function toggleEqualizer() {
   S.eqOpen = !S.eqOpen;
   if (S.eqOpen) {
-    later.ensureAudioGraph();
-    later.toggleEq(true);
+    ensureAudioGraph();
+    toggleEq(true);
   }
   renders.bar();
 }
@@ -220,9 +226,9 @@ function wire(el, m) {
   on('.ab-clear', clearLoop);
   on('.b-speed', onMenuButton((b) => showSpeedMenu(b)));
   on('.b-sleep', onMenuButton((b) => showSleepMenu(b)));
-  on('.b-mini', onMenuButton(() => later.toggleMiniPlayer()));
+  on('.b-mini', onMenuButton(() => openExternalMiniPlayer()));
   on('.b-viz', toggleVisualizer);
-  on('.b-lyrics', () => later.toggleLyrics());
+  on('.b-lyrics', () => toggleLyrics());
   on('.b-eq', toggleEqualizer);
   on('.b-queue', toggleQueuePanel);
   on('.b-mute', toggleMute);

@@ -3,7 +3,6 @@
 // sends their commands back as calls of window.onMediaControl.
 import { S, currentMedia } from './state.js';
 import { go, isBound } from './bridge.js';
-import { later } from './seams.js';
 import { effectiveVolume, togglePlay, next, prev, seek, stopAtEnd } from './playback.js';
 import { setVolume, toggleShuffle, cycleRepeat } from './controls.js';
 
@@ -84,6 +83,5 @@ export function onMediaControl(command, value) {
 }
 
 export function installDesktopControls(w) {
-  later.reportPlayerState = reportPlayerState;
   w.onMediaControl = onMediaControl;
 }

@@ -10,7 +10,6 @@ import { svgIcon } from './icons.js';
 import { applyTheme, THEMES } from './themes.js';
 import { saveSettingsDebounced } from './settings-save.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
 import { init } from './init.js';
 import {
   playMedia, loadAndPlay, togglePlay, next, prev, seek, applyRecordPlay,
@@ -45,8 +44,7 @@ export function exportGlobals(w) {
     renderSidebar, renderContent, renderNowPlaying, updateProgress, renderQueue,
     setView, selectPlaylist, attachMediaHandlers, getVisibleContextIds,
     reloadLibrary, reloadPlaylists, reloadPlaylistsAndRender, addFile, addFolder,
-    // Extension table for the feature modules that plug in later.
-    ostrelLater: later, ostrelRenders: renders,
+    ostrelRenders: renders,
   });
   w.onThumbnailReady = onThumbnailReady;
   w.scanLibraryCallback = scanLibraryCallback;

@@ -139,6 +139,9 @@ export function renderFsViz() {
   }
 }
 
+export const openFsViz = () => toggleFsViz(true);
+export const closeFsViz = () => toggleFsViz(false);
+
 export function toggleFsViz(open) {
   const want = open === undefined ? !S.fsVizOpen : !!open;
   S.fsVizOpen = want;

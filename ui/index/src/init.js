@@ -3,7 +3,7 @@
 import { S, completeSettings } from './state.js';
 import { goJson, isBound } from './bridge.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
+import { updateVideoVolUI } from './video-overlay.js';
 import { applyTheme } from './themes.js';
 import { applyLanguage } from './i18n.js';
 import { audioEl, videoEl } from './elements.js';
@@ -41,7 +41,7 @@ async function run() {
   audioEl().volume = level;
   audioEl().playbackRate = rate;
   videoEl().volume = level;
-  later.updateVideoVolUI();
+  updateVideoVolUI();
   const lib = await goJson('getLibrary');
   S.media = Array.isArray(lib) ? lib : [];
   const pls = await goJson('getPlaylists');

@@ -1,8 +1,8 @@
 // Keeps the shared state in step with the two media elements.
 import { S } from './state.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
-import { audioEl, videoEl, closeVideoOverlay, playQuietly } from './elements.js';
+import { closeVideoOverlay, exitVideoFullscreenIfActive, updateVideoControls, updateVideoPlayBtn } from './video-overlay.js';
+import { audioEl, videoEl, playQuietly } from './elements.js';
 import { next, loadAndPlay } from './playback.js';
 import { stopSilently, clearSleepTimer } from './controls.js';
 
@@ -58,23 +58,23 @@ function wireVideo(v) {
   v.addEventListener('timeupdate', () => {
     S.currentTime = v.currentTime;
     renders.progress();
-    later.updateVideoControls();
+    updateVideoControls();
   });
   v.addEventListener('durationchange', () => {
     S.duration = lengthOf(v);
     renders.progress();
-    later.updateVideoControls();
+    updateVideoControls();
   });
   v.addEventListener('ended', () => {
     if (S.settings?.sleepTimerMs === -1) {
       stopSilently();
-      later.exitVideoFullscreenIfActive();
-      closeVideoOverlay(later);
+      exitVideoFullscreenIfActive();
+      closeVideoOverlay();
       clearSleepTimer();
     } else if (S.settings?.repeatMode === 'one') restart(v);
     else {
-      later.exitVideoFullscreenIfActive();
-      closeVideoOverlay(later);
+      exitVideoFullscreenIfActive();
+      closeVideoOverlay();
       S.isPlaying = false;
       renders.bar();
       next();
@@ -82,11 +82,11 @@ function wireVideo(v) {
   });
   v.addEventListener('play', () => {
     onPlay();
-    later.updateVideoPlayBtn();
+    updateVideoPlayBtn();
   });
   v.addEventListener('pause', () => {
     onPause(v);
-    later.updateVideoPlayBtn();
+    updateVideoPlayBtn();
   });
 }
 

@@ -4,7 +4,7 @@
 // instead of going round for ever.
 import { S, currentId, currentMedia } from './state.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
+import { closeVideoOverlay, exitVideoFullscreenIfActive } from './video-overlay.js';
 import { showToast } from './toasts.js';
 import { audioEl, videoEl, isVideo } from './elements.js';
 import { next, applyRecordPlay } from './playback.js';
@@ -32,8 +32,8 @@ function onError(el) {
   S.currentTime = 0;
   S.duration = 0;
   if (isVideo(m)) {
-    later.exitVideoFullscreenIfActive();
-    later.closeVideoOverlay?.();
+    exitVideoFullscreenIfActive();
+    closeVideoOverlay();
   }
   renders.bar();
   failuresInARow++;

@@ -5,7 +5,6 @@
 import { S, currentMedia } from './state.js';
 import { go, isBound } from './bridge.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
 import { fileHttpUrl } from './media-url.js';
 
 const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
@@ -54,8 +53,6 @@ export function onMiniClosed() {
 }
 
 export function installMiniClient(w) {
-  later.toggleMiniPlayer = openExternalMiniPlayer;
-  later.pushMiniStateNow = pushMiniStateNow;
   w.openExternalMiniPlayer = openExternalMiniPlayer;
   w.pushMiniStateNow = pushMiniStateNow;
   w.onMiniClosed = onMiniClosed;

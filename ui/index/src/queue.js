@@ -1,9 +1,9 @@
 // Queue edits from the queue panel and the entry menu.
 import { S } from './state.js';
 import { renders } from './renders.js';
-import { later } from './seams.js';
+import { closeVideoOverlay, exitVideoFullscreenIfActive } from './video-overlay.js';
 import { showToast } from './toasts.js';
-import { audioEl, videoEl, closeVideoOverlay } from './elements.js';
+import { audioEl, videoEl } from './elements.js';
 import { startAt } from './playback.js';
 
 export function addToQueue(id) {
@@ -31,8 +31,8 @@ export function clearQueue() {
   S.isPlaying = false;
   audioEl().pause();
   videoEl().pause();
-  later.exitVideoFullscreenIfActive();
-  closeVideoOverlay(later);
+  exitVideoFullscreenIfActive();
+  closeVideoOverlay();
   renders.bar();
   renders.queue();
 }

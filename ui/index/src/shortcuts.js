@@ -4,7 +4,7 @@
 // immersive view.
 import { S } from './state.js';
 import { escapeHtml as esc } from './format.js';
-import { later } from './seams.js';
+import { openFsViz, closeFsViz } from './immersive.js';
 import { togglePlay, next, prev, seek } from './playback.js';
 import { setVolume, toggleMute, toggleShuffle, cycleRepeat } from './controls.js';
 import { toggleEqualizer, toggleQueuePanel } from './bar.js';
@@ -58,7 +58,7 @@ function volumeStep(delta) {
 function escape() {
   if (menusOpen()) return closeMenus();
   if (closeTopDialog()) return undefined;
-  if (S.fsVizOpen && later.closeFsViz) later.closeFsViz();
+  if (S.fsVizOpen) closeFsViz();
   return undefined;
 }
 
@@ -75,7 +75,7 @@ const KEYS = {
   r: cycleRepeat,
   q: toggleQueuePanel,
   e: toggleEqualizer,
-  f: () => { if (later.openFsViz) later.openFsViz(); },
+  f: () => openFsViz(),
   '?': toggleShortcuts,
   '/': toggleShortcuts,
   Escape: escape,

@@ -1,13 +1,13 @@
 // The frameless window's own strip, its resize edges and the top bar drag.
 import { go } from './bridge.js';
-import { later } from './seams.js';
+import { toggleVideoFullscreen } from './video-overlay.js';
 
 function videoOverlayOpen() {
   return document.getElementById('video-overlay')?.classList.contains('open');
 }
 
 function maximizeOrVideoFs() {
-  if (videoOverlayOpen()) later.toggleVideoFullscreen();
+  if (videoOverlayOpen()) toggleVideoFullscreen();
   else go('win_maximize').catch(() => {});
 }
 
