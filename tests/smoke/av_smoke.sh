@@ -18,27 +18,12 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOTS=$(mkdir -p "$2" && cd "$2" && pwd)
-WORK=$(mktemp -d)
-PID=""
-REC=""
-cleanup() {
-  [ -n "$REC" ] && kill "$REC" 2>/dev/null || true
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  pulseaudio --kill 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -n "$GEOM" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME PULSE_SERVER
-mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/media"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-native-protocol-unix auth-anonymous=1" \
-  --load="module-null-sink sink_name=speakers" --log-target=file:"$WORK/pulse.log"
-for _ in $(seq 1 40); do pactl info >/dev/null 2>&1 && break; sleep 0.25; done
-pactl set-default-sink speakers
+. "$(dirname "$0")/player-window.sh"
+private_world
+GEOMETRY=""; REC=""
+fail() { echo "FAIL: $*" >&2; [ -n "$GEOMETRY" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+mkdir -p "$HOME/OstrelMediaPlayer" "$WORK/media"
+start_pulse speakers
 
 # Media: a 440 Hz tone with synchronised lyrics, and a video whose lower
 # half is plain (so subtitles stand out) with a test card moving above.
@@ -66,26 +51,11 @@ settings() { # eqPreset eqBands
     > "$HOME/OstrelMediaPlayer/settings.json"
 }
 
-# Window geometry and page coordinates (the page is laid out for 1380x920:
-# first card, bar art, lyrics and equaliser buttons, the strip's maximise).
-GEOM=""; WX=0; WY=0
-window_geometry() {
-  local info
-  info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
-  grep -q "Map State: IsViewable" <<<"$info" || return 1
-  WX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  WY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  GEOM="$(awk '/Width:/ {print $NF}' <<<"$info")x$(awk '/Height:/ {print $NF}' <<<"$info")+$WX+$WY"
-}
+# The window's place comes from window_geometry (WX, WY, GEOMETRY); page
+# coordinates are for its 1380x920 layout (first card, bar art, lyrics and
+# equaliser buttons, the strip's maximise).
 start_app() {
-  "$EXE" >"$WORK/out.log" 2>&1 &
-  PID=$!
-  for _ in $(seq 1 120); do
-    kill -0 "$PID" 2>/dev/null || fail "ostrel ended at start"
-    window_geometry && break
-    sleep 0.5
-  done
-  [ -n "$GEOM" ] || fail "no window"
+  start_player
   # Ready once the bar is drawn (the loading cover is one flat colour).
   for _ in $(seq 1 120); do
     import -window root -crop 1300x100+$((WX + 40))+$((WY + 790)) +repage "$WORK/probe.png"
@@ -94,14 +64,9 @@ start_app() {
   done
   sleep 2
 }
-stop_app() {
-  kill -TERM "$PID"
-  for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
-  wait "$PID" 2>/dev/null || true
-  PID=""
-}
+stop_app() { stop_player; }
 click() { xdotool mousemove --sync $((WX + $1)) $((WY + $2)) click 1; sleep 0.3; }
-shot() { import -window root -crop "$GEOM" +repage "$SHOTS/$1.png"; }
+shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
 # Share of pixels that differ between two shots within a region WxH+X+Y.
 # Differs when more than $4 (default 20) pixels changed.
 differs() {
@@ -125,7 +90,7 @@ await_change() {
   done
   return 1
 }
-record() { parec -d speakers.monitor --format=s16le --rate=44100 --channels=2 >"$WORK/$1.raw" & REC=$!; }
+record() { parec -d speakers.monitor --format=s16le --rate=44100 --channels=2 >"$WORK/$1.raw" & REC=$!; KILL_AT_EXIT+=("$REC"); }
 stop_record() { kill "$REC" 2>/dev/null || true; wait "$REC" 2>/dev/null || true; REC=""; }
 # Peak level of a recording, 0..1; and its loudest 50 ms RMS in dB (steady
 # level, free of clicks).
@@ -136,7 +101,7 @@ level() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stats 2>&1 
 settings flat '[0,0,0,0,0,0,0,0,0,0]'
 library "$TONE" "$CLIP"
 start_app
-echo "window: $GEOM"
+echo "window: $GEOMETRY"
 shot av-start
 record flat
 click 364 300                  # the tone's card
@@ -169,10 +134,10 @@ for _ in $(seq 1 120); do
 done
 sleep 1.0; shot video-a
 sleep 0.8; shot video-b
-normal="$GEOM"
+normal="$GEOMETRY"
 click $(( ${normal%%x*} - 69 )) 16   # the strip's maximise button: video fullscreen
-sleep 1.5; window_geometry; fullscreen="$GEOM"; shot video-fullscreen
-xdotool key Escape; sleep 1.5; window_geometry; restored="$GEOM"
+sleep 1.5; window_geometry; fullscreen="$GEOMETRY"; shot video-fullscreen
+xdotool key Escape; sleep 1.5; window_geometry; restored="$GEOMETRY"
 xdotool key Escape; sleep 0.8; shot video-closed
 stop_record
 stop_app

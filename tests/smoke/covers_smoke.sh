@@ -12,19 +12,8 @@ EXE=$(readlink -f "$1")
 BRIDGE=$(readlink -f "$2")
 SHOT=${3:-}
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$SRC/tests/smoke/player-window.sh"
+private_world
 
 node "$SRC/tests/integration/cover_layouts.mjs" "$WORK/music"
 count=$(find "$WORK/music" -maxdepth 1 -type f | wc -l)
@@ -38,8 +27,7 @@ OSTREL_BRIDGE="$BRIDGE" node --input-type=module -e "
   await b.close();
 "
 
-"$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
+start_player
 
 # Every file gets its thumbnail from the start-up sweep.
 thumbs="$HOME/OstrelMediaPlayer/thumbs"
@@ -56,10 +44,8 @@ geometry=""
 shown=""
 for _ in $(seq 1 40); do
   sleep 1.5
-  info=$(xwininfo -name "Ostrel Media Player" 2>/dev/null || true)
-  grep -q "Map State: IsViewable" <<<"$info" || continue
-  geometry="$(awk '/Width:/ {print $NF}' <<<"$info")x$(awk '/Height:/ {print $NF}' <<<"$info")+$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")+$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")"
-  import -window root -crop "$geometry" +repage "$WORK/shot.png" 2>/dev/null || continue
+  window_geometry || continue
+  import -window root -crop "$GEOMETRY" +repage "$WORK/shot.png" 2>/dev/null || continue
   missing=""
   for colour in red lime blue yellow magenta cyan orange purple; do
     share=$(convert "$WORK/shot.png" -fuzz 12% -fill black +opaque "$colour" -fill white -opaque "$colour" \
@@ -72,7 +58,6 @@ done
 [ -n "$SHOT" ] && cp "$WORK/shot.png" "$SHOT" 2>/dev/null || true
 [ -n "$shown" ] || fail "covers not shown in the window:$missing"
 
-kill -TERM "$PID"
-wait "$PID" || fail "ostrel did not end cleanly"
-PID=""
+stop_player
+[ "$STATUS" = 0 ] || fail "ostrel did not end cleanly"
 echo "PASS: $count covers shown"

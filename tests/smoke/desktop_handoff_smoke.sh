@@ -9,22 +9,8 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/player-window.sh"
-WORK=$(mktemp -d)
-PID=""; PULSE=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  if [ -n "$PULSE" ]; then kill -TERM "$PULSE" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME PULSE_SERVER
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/player-window.sh"
+private_world
 
 # A file with the awkward characters of real music folders.
 mkdir -p "$WORK/My Music"
@@ -33,16 +19,10 @@ ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "sine=frequency=440:sam
   -c:a flac "$AUDIO"
 
 # A sound server of our own, so the page's media element has an output.
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-  --load="module-null-sink sink_name=smoke rate=48000" --load="module-native-protocol-unix" \
-  2>"$WORK/pulse.log" || fail "pulseaudio did not start: $(cat "$WORK/pulse.log")"
-PULSE=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
+start_pulse smoke rate=48000
 
-PORT=$((20000 + RANDOM % 20000))
-WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$PORT "$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
-inspect() { node --experimental-websocket --no-warnings "$HERE/inspector_eval.mjs" "127.0.0.1:$PORT" "$1"; }
-wait_for_window "$PID" "$WORK/out.log"
+use_inspector
+start_player
 inspect "true" >/dev/null || fail "the page could not be reached"
 
 # 1. The entry the player wrote for itself.
@@ -75,7 +55,5 @@ windows=$(xwininfo -root -tree | grep -c '"Ostrel Media Player"' || true)
 [ "$windows" -eq 1 ] || fail "$windows windows titled 'Ostrel Media Player'"
 [ -n "$SHOT" ] && import -window root "$SHOT" 2>/dev/null || true
 
-kill -TERM "$PID"
-for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
-PID=""
+stop_player
 echo "PASS"

@@ -12,28 +12,14 @@ EXE=$(readlink -f "$1")
 "$(dirname "$0")/../fixtures/generate.sh" "$2"
 FIXTURES=$(readlink -f "$2")
 SHOTS=${3:-}
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/player-window.sh"
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/music"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_world
+mkdir -p "$HOME/OstrelMediaPlayer" "$WORK/music"
 for f in tagged_v23.mp3 tagged_v24.mp3 song.flac song.ogg song.m4a; do cp "$FIXTURES/$f" "$WORK/music/"; done
 printf '{"libraryFolders": ["%s"]}' "$WORK/music" > "$HOME/OstrelMediaPlayer/settings.json"
 LIB="$HOME/OstrelMediaPlayer/library.json"
 
-"$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
-
-wait_for_window "$PID" "$WORK/out.log"
+start_player
 geometry=$GEOMETRY
 
 # Counts entries in the saved library with a non-empty codec (tags read).
@@ -85,8 +71,5 @@ echo "copied song taken in with its tags"
 sleep 1
 [ -n "$SHOTS" ] && shot "$SHOTS-arrived.png"
 
-kill -TERM "$PID"
-for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
-wait "$PID" || true
-PID=""
+stop_player
 echo "ok"

@@ -13,29 +13,15 @@ EXE=$(readlink -f "$1")
 BRIDGE=$(readlink -f "$2")
 SHOTS=$(mkdir -p "$3" && cd "$3" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$HERE/player-window.sh"
+private_world
 "$HERE/../fixtures/generate.sh" "$HOME/music" >/dev/null
 rm -f "$HOME/music/notes.txt" "$HOME/music"/cover.*
 node "$HERE/seed-library.mjs" "$BRIDGE" "$HOME/music"
 DATA="$HOME/OstrelMediaPlayer"
 
-. "$HERE/player-window.sh"
 start() {
-  "$EXE" >>"$WORK/out.log" 2>&1 &
-  PID=$!
-  wait_for_window "$PID" "$WORK/out.log"
+  start_player
   settle 40
 }
 # Waits (up to $1 tries) until two screenshots 1.5 s apart are the same:
@@ -50,10 +36,8 @@ settle() {
   done
 }
 stop() {
-  kill -TERM "$PID"
-  for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
-  wait "$PID" || fail "exit status $?"
-  PID=""
+  stop_player
+  [ "$STATUS" = 0 ] || fail "exit status ${STATUS:-none: still running 30 s after SIGTERM}"
 }
 # Clicks at page coordinates (x, y) with button ($3, default 1).
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) sleep 0.2 click "${3:-1}"; sleep 0.5; settle 10; }

@@ -15,22 +15,12 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOTS=${2:-}
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
 . "$(dirname "$0")/player-window.sh"
+private_world
 shot() { [ -n "$SHOTS" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/$1" 2>/dev/null || true; }
 
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
 DATA="$HOME/OstrelMediaPlayer"
-mkdir -p "$DATA/thumbs" "$TMPDIR" "$XDG_RUNTIME_DIR" "$WORK/music"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$DATA/thumbs" "$WORK/music"
 
 # Two 30 s tones; the first has an orange-to-purple thumbnail.
 ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=30" -ac 2 "$WORK/music/one.wav"
@@ -81,9 +71,7 @@ drawn() {
     awk -v w="$(convert "$WORK/w.png" -fill black +opaque white -format '%[fx:mean]' info:)" 'BEGIN { exit !(w < 0.97) }'
 }
 
-"$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
-waitfor 120 viewable "Ostrel Media Player" || fail "no main window"
+start_player
 waitfor 80 drawn "Ostrel Media Player" || fail "main page not drawn"
 waitfor 40 sh -c "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.mpris.MediaPlayer2.ostrel | grep -q true" \
   || fail "no MPRIS player on the bus"
@@ -147,7 +135,7 @@ echo "closed from its own button, reopened from the page"
 click_in "Ostrel Media Player" 1357 15
 wait_for_exit "$PID"
 [ -n "$STATUS" ] || fail "closing the window did not end the program (close-to-tray without a tray?)"
-PID=""
+PID=""  # ended
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'ostrel-*' | wc -l)
 [ "$left" -eq 0 ] || fail "left in TMPDIR: $(ls "$TMPDIR")"

@@ -10,42 +10,22 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
-HERE=$(cd "$(dirname "$0")" && pwd)
-WORK=$(mktemp -d)
-PID=""; PAREC=""; PULSE=""
-cleanup() {
-  for p in "$PID" "$PAREC"; do
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then kill -KILL "$p" 2>/dev/null || true; fi
-  done
-  if [ -n "$PULSE" ]; then kill -TERM "$PULSE" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME PULSE_SERVER
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/player-window.sh"
+private_world
 
 AUDIO="$WORK/tone 440.flac"
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
   -af "pan=stereo|c0=c0|c1=c0" -c:a flac "$AUDIO"
 
 # 1. A sound server of our own whose default sink records nothing to hardware.
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
-  --load="module-null-sink sink_name=smoke rate=48000" --load="module-native-protocol-unix" \
-  2>"$WORK/pulse.log" || fail "pulseaudio did not start: $(cat "$WORK/pulse.log")"
-PULSE=$(cat "$XDG_RUNTIME_DIR/pulse/pid")
-pactl set-default-sink smoke
+start_pulse smoke rate=48000
 parec -d smoke.monitor --format=s16le --rate=48000 --channels=2 >"$WORK/capture.raw" &
 PAREC=$!
+KILL_AT_EXIT+=("$PAREC")
 
 # 2. The player, inspectable from this machine only.
-PORT=$((20000 + RANDOM % 20000))
-WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$PORT "$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
-inspect() { node --experimental-websocket --no-warnings "$HERE/inspector_eval.mjs" "127.0.0.1:$PORT" "$1"; }
+use_inspector
+start_player
 
 # The page's progress handler is wrapped to keep every report.
 inspect "(() => { const seen = window.__nativeReports = []; const own = window.onNativeProgress;
@@ -90,6 +70,5 @@ awk -v m="${max:-0}" 'BEGIN {exit !(m > 0.05 && m < 0.08)}' || fail "the sink di
 awk -v f="${freq:-0}" 'BEGIN {exit !(f > 400 && f < 480)}' || fail "not the 440 Hz tone"
 awk -v l="${length:-0}" 'BEGIN {exit !(l > 1.8 && l < 2.3)}' || fail "not 2 s of sound: wrong speed or cut short"
 
-kill -TERM "$PID"
-for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
+stop_player
 echo "PASS"

@@ -11,28 +11,12 @@ set -euo pipefail
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
 MODE=${3:-}
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# A private world: home, temporary folder and runtime folder of our own.
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run"
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-[ "$MODE" = no-temp ] || mkdir -p "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-"$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
+. "$(dirname "$0")/player-window.sh"
+private_world
+[ "$MODE" != no-temp ] || rmdir "$TMPDIR"
 
 # 1. The window appears, mapped, with the player's title.
-. "$(dirname "$0")/player-window.sh"
-wait_for_window "$PID" "$WORK/out.log"
+start_player
 geometry=$GEOMETRY
 echo "window: $geometry"
 
@@ -61,10 +45,8 @@ done
 echo "page: $drawn"
 
 # 3. SIGTERM: the library is saved, the loop ends, the process exits 0.
-kill -TERM "$PID"
-wait_for_exit "$PID"
+stop_player
 [ -n "$STATUS" ] || fail "ostrel still running 30 s after SIGTERM"
-PID=""
 [ "$STATUS" -eq 0 ] || { cat "$WORK/out.log" >&2; fail "exit status $STATUS"; }
 
 LIB="$HOME/OstrelMediaPlayer/library.json"

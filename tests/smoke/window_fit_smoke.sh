@@ -10,34 +10,17 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/player-window.sh"
+private_world
 SETTINGS="$HOME/OstrelMediaPlayer/settings.json"
 
 read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
 # Starts the player and waits for its window; sets WIN (id) and GEOM (w h x y).
 start() {
-  "$EXE" >"$WORK/out.log" 2>&1 &
-  PID=$!
-  WIN=""
-  for _ in $(seq 1 120); do
-    kill -0 "$PID" 2>/dev/null || { cat "$WORK/out.log" >&2; fail "ostrel ended early"; }
-    WIN=$(xdotool search --onlyvisible --name '^Ostrel Media Player$' 2>/dev/null | head -1 || true)
-    [ -n "$WIN" ] && break
-    sleep 0.5
-  done
-  [ -n "$WIN" ] || fail "no window within 60 s"
+  start_player
+  WIN=$(xdotool search --onlyvisible --name '^Ostrel Media Player$' 2>/dev/null | head -1 || true)
+  [ -n "$WIN" ] || fail "no window id for the mapped window"
   sleep 1  # let the first configure settle
   geometry
 }
@@ -50,11 +33,8 @@ geometry() {
 }
 
 stop() {
-  kill -TERM "$PID"
-  for _ in $(seq 1 60); do kill -0 "$PID" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$PID" 2>/dev/null && fail "still running 30 s after SIGTERM"
-  wait "$PID" || true
-  PID=""
+  stop_player
+  [ -n "$STATUS" ] || fail "still running 30 s after SIGTERM"
 }
 
 expect_centred_inside() {
