@@ -68,23 +68,32 @@ ReadResult readMediaField(int index, od::value& v, MediaFile& m) {
   return ReadResult::Taken;
 }
 
-// Reads a list of integers; an element of the wrong type becomes 0 and the
-// list keeps its length.
-ReadResult readIdList(od::value& v, std::vector<int64_t>& out, bool& isNull, bool& clean) {
+// Opens a list's value: an array (`arr` set, isNull false) or null (isNull
+// true, `arr` unset), both Taken; anything else is a Mismatch and leaves
+// isNull as it was.
+ReadResult openList(od::value& v, od::array& arr, bool& isNull) {
   od::json_type type;
   if (v.type().get(type)) return ReadResult::Broken;
   if (type == od::json_type::null) {
     bool isNullValue = false;
     if (v.is_null().get(isNullValue) || !isNullValue) return ReadResult::Broken;
-    out.clear();
     isNull = true;
     return ReadResult::Taken;
   }
   if (type != od::json_type::array) return ReadResult::Mismatch;
-  od::array arr;
   if (v.get_array().get(arr)) return ReadResult::Broken;
-  out.clear();
   isNull = false;
+  return ReadResult::Taken;
+}
+
+// Reads a list of integers; an element of the wrong type becomes 0 and the
+// list keeps its length.
+ReadResult readIdList(od::value& v, std::vector<int64_t>& out, bool& isNull, bool& clean) {
+  od::array arr;
+  ReadResult opened = openList(v, arr, isNull);
+  if (opened != ReadResult::Taken) return opened;
+  out.clear();
+  if (isNull) return opened;
   for (auto item : arr) {
     od::value el;
     if (std::move(item).get(el)) return ReadResult::Broken;
@@ -159,20 +168,11 @@ class InputReleaser {
 template <typename T, typename Decode>
 ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
                           InputReleaser& releaser, Decode decodeOne) {
-  od::json_type type;
-  if (v.type().get(type)) return ReadResult::Broken;
-  if (type == od::json_type::null) {
-    bool isNullValue = false;
-    if (v.is_null().get(isNullValue) || !isNullValue) return ReadResult::Broken;
-    out.clear();
-    isNull = true;
-    return ReadResult::Taken;
-  }
-  if (type != od::json_type::array) return ReadResult::Mismatch;
   od::array arr;
-  if (v.get_array().get(arr)) return ReadResult::Broken;
+  ReadResult opened = openList(v, arr, isNull);
+  if (opened != ReadResult::Taken) return opened;
   out.clear();
-  isNull = false;
+  if (isNull) return opened;
   size_t count = 0;
   if (!arr.count_elements().get(count)) out.reserve(count);
   for (auto item : arr) {
