@@ -6,23 +6,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/floating_window.h"
 #include "platform/linux/webkit_host.h"
+#include "tests/smoke/gtk_loop.h"
 
 namespace ostrel {
 namespace {
-
-void pump(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 std::unique_ptr<WebHost> miniHost() {
   WebHostOptions options;
@@ -100,9 +89,3 @@ TEST(FloatingWindow, ClosedFromOutsideIsReported) {
 
 }  // namespace
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gtk_init(&argc, &argv);
-  return RUN_ALL_TESTS();
-}

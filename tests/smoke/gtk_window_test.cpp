@@ -9,24 +9,15 @@
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
-#include <thread>
 
 #include "platform/linux/dialogs.h"
 #include "app/bridge/bridge.h"
 #include "platform/linux/webkit_host.h"
 #include "platform/linux/window.h"
+#include "tests/smoke/gtk_loop.h"
 
 namespace ostrel {
 namespace {
-
-void pump(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 GdkRectangle frame(GtkWindow* w) {
   GdkRectangle r{};

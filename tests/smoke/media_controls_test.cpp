@@ -10,21 +10,13 @@
 
 #include "platform/linux/mpris_state.h"
 #include "platform/media_controls.h"
+#include "tests/smoke/gtk_loop.h"
 
 namespace ostrel {
 namespace {
 
 constexpr const char* kDest = "org.mpris.MediaPlayer2.ostrel";
 constexpr const char* kPath = "/org/mpris/MediaPlayer2";
-
-// Runs until `done` or about five seconds.
-template <typename Done>
-void pumpUntil(Done done) {
-  const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-  while (!done() && g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-}
 
 // Runs gdbus with `args` while this thread keeps serving the bus; its
 // standard output, or "FAILED" when it failed.

@@ -10,24 +10,10 @@
 #include <vector>
 
 #include "platform/tray.h"
+#include "tests/smoke/gtk_loop.h"
 
 namespace ostrel {
 namespace {
-
-void pumpFor(int ms) {
-  const gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-}
-
-template <typename Done>
-void pumpUntil(Done done, int ms = 5000) {
-  const gint64 end = g_get_monotonic_time() + ms * 1000;
-  while (!done() && g_get_monotonic_time() < end) {
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-}
 
 std::string iconFile() { return std::string(OSTREL_SOURCE_DIR) + "/ui/icon/ostrel.ico"; }
 
@@ -52,7 +38,7 @@ TEST(Tray, NoHostNoTray) {
   auto tray = createTray(iconFile(), {[] {}, [] {}, [&](bool s) { events.shown.push_back(s); }});
   ASSERT_TRUE(tray);
   EXPECT_EQ(trayFolders(), before + 1);
-  pumpFor(1500);
+  pump(1500);
   EXPECT_FALSE(tray->shown());
   EXPECT_TRUE(events.shown.empty());
   tray->remove();
@@ -132,9 +118,3 @@ TEST(Tray, ShownOnceAHostShowsIt) {
 
 }  // namespace
 }  // namespace ostrel
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gtk_init(&argc, &argv);
-  return RUN_ALL_TESTS();
-}

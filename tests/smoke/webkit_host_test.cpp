@@ -18,6 +18,7 @@
 
 #include "app/bridge/bridge.h"
 #include "platform/linux/webkit_host.h"
+#include "tests/smoke/gtk_loop.h"
 
 namespace ostrel {
 namespace {
@@ -48,15 +49,6 @@ struct Fixture {
   std::vector<std::string> order;
   std::string report;
 };
-
-void pump(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 TEST(WebKitHost, BindingsPostingAndGuards) {
   Fixture f;
