@@ -27,6 +27,7 @@ struct TempDir {
     std::filesystem::remove_all(path, ec);
   }
   std::string operator/(const std::string& name) const { return path + "/" + name; }
+  std::string file(const std::string& name) const { return *this / name; }
   std::string write(const std::string& name, const std::string& bytes, int mode = 0644) const {
     std::string p = *this / name;
     std::filesystem::create_directories(std::filesystem::path(p).parent_path());

@@ -1,20 +1,15 @@
 #pragma once
-#include <cstdlib>
+// Small file helpers for tests, and TempFolder: the scratch folder of
+// temp_dir.h under the name some tests use.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-// A fresh folder per test, removed afterwards.
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
+#include "tests/unit/support/temp_dir.h"
+
+using TempFolder = TempDir;
 
 inline std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
