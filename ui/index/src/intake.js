@@ -3,7 +3,7 @@
 import { S } from './state.js';
 import { goJson } from './bridge.js';
 import { renders } from './renders.js';
-import { renderFsViz } from './immersive.js';
+import { later } from './seams.js';
 import { showToast } from './toasts.js';
 import { fileHttpUrl } from './media-url.js';
 
@@ -72,5 +72,5 @@ export function onThumbnailReady(sourcePath, thumbPath) {
     el.removeAttribute('data-path');
     el.classList.add('has-thumb');
   }
-  if (S.fsVizOpen) renderFsViz();
+  if (S.fsVizOpen) later.renderFsViz();
 }

@@ -4,7 +4,7 @@ import { S, currentMedia } from './state.js';
 import { escapeHtml as esc } from './format.js';
 import { svgIcon } from './icons.js';
 import { t } from './i18n.js';
-import { openFsViz } from './immersive.js';
+import { later } from './seams.js';
 import { togglePlay } from './playback.js';
 import { toggleFavoriteEntry } from './favorites.js';
 import { emptyStateMarkup } from './cards.js';
@@ -32,9 +32,9 @@ export function renderNowPlayingView(body) {
     + '<div class="np-view-actions">'
     + `<button class="btn btn-primary np-view-play">${svgIcon(playing ? 'pause' : 'play', 16)}<span>${playing ? 'Pause' : 'Play'}</span></button>`
     + favButton(m)
-    + `<button class="btn np-view-imm" title="Full-screen visualizer">${svgIcon('expand', 16)}<span>Immersive</span></button>`
+    + (later.openFsViz ? `<button class="btn np-view-imm" title="Full-screen visualizer">${svgIcon('expand', 16)}<span>Immersive</span></button>` : '')
     + '</div></div>';
   body.querySelector('.np-view-play').addEventListener('click', togglePlay);
   body.querySelector('.np-view-fav').addEventListener('click', () => toggleFavoriteEntry(m.id));
-  body.querySelector('.np-view-imm')?.addEventListener('click', () => openFsViz());
+  body.querySelector('.np-view-imm')?.addEventListener('click', () => later.openFsViz());
 }

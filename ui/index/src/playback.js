@@ -4,8 +4,6 @@ import { S, currentMedia, currentId, mediaById } from './state.js';
 import { goJson } from './bridge.js';
 import { renders } from './renders.js';
 import { later } from './seams.js';
-import { renderLyricsPanel } from './lyrics.js';
-import { startVisualizer } from './visualizer.js';
 import { shuffleInPlace } from './library-order.js';
 import { mediaVersion } from './media-version.js';
 import { refreshEntryMarks } from './entry-marks.js';
@@ -108,7 +106,7 @@ async function enrichInBackground(m) {
     noteLyricsRead(id, r);
     if (r && r.found) {
       S.lyrics[id] = r.content;
-      if (S.lyricsOpen) renderLyricsPanel();
+      if (S.lyricsOpen) later.renderLyricsPanel();
     }
   }
 }
@@ -134,7 +132,7 @@ export function togglePlay() {
     if (S.isPlaying) {
       if (S.settings?.visualizerOn || S.eqOpen) wakeAudioGraph();
       playQuietly(a, false);
-      if (S.settings?.visualizerOn && !S.vizRaf) startVisualizer();
+      if (S.settings?.visualizerOn && !S.vizRaf) later.startVisualizer();
     } else a.pause();
   }
   renders.bar();
