@@ -106,7 +106,12 @@ ReadResult readIdList(od::value& v, std::vector<int64_t>& out, bool& isNull, boo
   return ReadResult::Taken;
 }
 
-ReadResult decodePlaylist(od::object obj, Playlist& p, bool& clean) {
+// Reads the known keys of a record object, in any order and letter case,
+// with `readField(index in keys, value)`; unknown keys are skipped and a
+// value of the wrong type makes the result unclean.
+template <size_t N, typename ReadField>
+ReadResult decodeFields(od::object obj, const std::array<std::string_view, N>& keys, bool& clean,
+                        ReadField readField) {
   std::string scratch;
   size_t expect = 0;
   for (auto item : obj) {
@@ -115,22 +120,28 @@ ReadResult decodePlaylist(od::object obj, Playlist& p, bool& clean) {
     bool ok;
     std::string_view key = json::fieldKey(field, scratch, ok);
     if (!ok) return ReadResult::Broken;
-    int index = findKey(kPlaylistKeys, key, expect);
+    int index = findKey(keys, key, expect);
     if (index < 0) continue;  // unknown key: the iterator skips its value
     expect = static_cast<size_t>(index) + 1;
     od::value v = field.value();
-    ReadResult r = ReadResult::Taken;
-    switch (index) {
-      case 0: r = json::readInt64(v, p.ID); break;
-      case 1: r = json::readString(v, p.Name); break;
-      case 2: r = readIdList(v, p.TrackIDs, p.TrackIDsNull, clean); break;
-      case 3: r = json::readString(v, p.Created); break;
-      case 4: r = json::readString(v, p.Modified); break;
-    }
+    ReadResult r = readField(index, v);
     if (r == ReadResult::Broken) return r;
     if (r == ReadResult::Mismatch) clean = false;
   }
   return ReadResult::Taken;
+}
+
+ReadResult decodePlaylist(od::object obj, Playlist& p, bool& clean) {
+  return decodeFields(obj, kPlaylistKeys, clean, [&](int index, od::value& v) {
+    switch (index) {
+      case 0: return json::readInt64(v, p.ID);
+      case 1: return json::readString(v, p.Name);
+      case 2: return readIdList(v, p.TrackIDs, p.TrackIDsNull, clean);
+      case 3: return json::readString(v, p.Created);
+      case 4: return json::readString(v, p.Modified);
+    }
+    return ReadResult::Taken;
+  });
 }
 
 // Gives the pages of the input that the parser has left behind back to the
@@ -255,23 +266,8 @@ void resetStore(Library& lib) {
 }  // namespace
 
 json::ReadResult decodeMediaFile(od::object obj, MediaFile& m, bool& clean) {
-  std::string scratch;
-  size_t expect = 0;
-  for (auto item : obj) {
-    od::field field;
-    if (std::move(item).get(field)) return ReadResult::Broken;
-    bool ok;
-    std::string_view key = json::fieldKey(field, scratch, ok);
-    if (!ok) return ReadResult::Broken;
-    int index = findKey(kMediaKeys, key, expect);
-    if (index < 0) continue;  // unknown key: the iterator skips its value
-    expect = static_cast<size_t>(index) + 1;
-    od::value v = field.value();
-    ReadResult r = readMediaField(index, v, m);
-    if (r == ReadResult::Broken) return r;
-    if (r == ReadResult::Mismatch) clean = false;
-  }
-  return ReadResult::Taken;
+  return decodeFields(obj, kMediaKeys, clean,
+                      [&](int index, od::value& v) { return readMediaField(index, v, m); });
 }
 
 LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib) {
