@@ -46,6 +46,10 @@ struct PageGlue {
   std::string script;
   std::string key;
   std::vector<std::string> names;
+  // What the page needs before its first call (settings, where the media
+  // server is), as a script run at document start after `script`; empty
+  // when there is none.
+  std::string start;
 };
 
 class WebHost {

@@ -1,5 +1,7 @@
 // Reading the library, play statistics and the favourite mark.
 
+#include <algorithm>
+
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
 #include "backend/json/json_writer.h"
@@ -9,6 +11,8 @@ namespace ostrel {
 namespace {
 
 constexpr int64_t kListLimit = 50;
+// More than any window shows at once.
+constexpr int64_t kHeadLimit = 1000;
 
 // Binds a query without arguments that answers a list of entries.
 template <typename Q>
@@ -42,6 +46,20 @@ void bindQueries(AppContext& app) {
                 [](Library& l) { return l.GetRecentlyPlayed(kListLimit); });
   bindMediaList(app, "getMostPlayed", [](Library& l) { return l.GetMostPlayed(kListLimit); });
   bindMediaList(app, "getFavorites", [](Library& l) { return l.GetFavorites(); });
+  // The first screen of the library view, answered as soon as the store has
+  // loaded; the rest comes over the media server's /library.
+  bindLater<std::string, std::string, int64_t>(
+      app.host, app.tasks, "getLibraryHead",
+      [&app](const std::string& field, const std::string& dir, int64_t count) {
+        const size_t wanted = static_cast<size_t>(std::clamp<int64_t>(count, 0, kHeadLimit));
+        Library::Head head = app.library.GetLibraryHead(field, dir, wanted);
+        std::string out;
+        JsonWriter w(out, false);
+        w.beginObject().member("total", head.total).key("entries").beginArray();
+        for (const MediaFile& m : head.entries) writeMediaFile(w, m);
+        w.endArray().endObject();
+        return out;
+      });
 
   bindLater<int64_t>(app.host, app.libraryQueue, "toggleFavorite", [&app](int64_t id) {
     app.library.ToggleFavorite(id);

@@ -74,7 +74,12 @@ Bridge::~Bridge() {
 void Bridge::installGlue() {
   // Without a key no message could ever be checked: leave the page bare.
   if (key_.empty()) return;
-  host_.setPageGlue(PageGlue{glueScript(key_, names_), key_, names_});
+  host_.setPageGlue(PageGlue{glueScript(key_, names_), key_, names_, start_});
+}
+
+void Bridge::setStartData(const std::string& json) {
+  start_ = startScript(json);
+  installGlue();
 }
 
 void Bridge::bind(const std::string& name, BindingFn fn) {

@@ -60,6 +60,9 @@ class Bridge {
 
   // Binds `name` (a JavaScript identifier; others are refused) to `fn`.
   void bind(const std::string& name, BindingFn fn);
+  // Data the page reads at start-up (see startScript), injected with the
+  // glue from the next load on. Window thread, before navigating.
+  void setStartData(const std::string& json);
   // Evaluates a script in the page now (window thread).
   void eval(const std::string& script);
   // Runs `work` on the window thread after the running call, in order.
@@ -91,6 +94,7 @@ class Bridge {
   std::thread::id windowThread_;
   std::shared_ptr<Bridge*> self_;  // replies hold a weak copy: none outlives the core
   std::string key_;
+  std::string start_;  // the start-up data script; empty until set
   std::map<std::string, BindingFn> bindings_;
   std::vector<std::string> names_;  // binding order
 

@@ -81,6 +81,11 @@ std::string glueScript(std::string_view key, const std::vector<std::string>& nam
   return script;
 }
 
+std::string startScript(std::string_view json) {
+  return "Object.defineProperty(window,'__ostrelStart',{value:Object.freeze(JSON.parse(" +
+         jsonString(json) + ")),writable:false,configurable:false});";
+}
+
 std::string settleScript(std::string_view idJson, bool ok, std::string_view json) {
   std::string s = "window.";
   s += kSettleFunction;

@@ -25,6 +25,10 @@ inline constexpr const char* kSettleFunction = "__ostrelSettle";
 // not JavaScript identifiers (see isBindableName) are left out.
 std::string glueScript(std::string_view key, const std::vector<std::string>& names);
 
+// The script that defines window.__ostrelStart as the value of `json`
+// (parsed from a string literal, so data never becomes code).
+std::string startScript(std::string_view json);
+
 // The script that settles call `idJson` with `json` (resolve when ok, else
 // reject). `idJson` is the id as the glue sent it (a number).
 std::string settleScript(std::string_view idJson, bool ok, std::string_view json);

@@ -11,6 +11,7 @@
 #include "backend/util/media_kinds.h"
 #include "app/server/media_url.h"
 #include "app/server/range_parse.h"
+#include "app/server/library_feed.h"
 
 namespace ostrel {
 namespace {
@@ -208,27 +209,54 @@ MHD_Result answerFile(const MediaRoute& route, MHD_Connection* connection,
                          response, fd, offset + length);
 }
 
-}  // namespace
-
-MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
-                          const char* method) {
+// Shared by both routes: a request from a stranger (another host name, no
+// token) is answered here and `answered` is set; an OPTIONS request gets
+// the CORS answer. Otherwise the query values are in `query`.
+MHD_Result admit(const MediaRoute& route, MHD_Connection* connection, const char* method,
+                 QueryValues& query, bool& answered) {
+  answered = true;
   if (!hostIsOurs(route, connection)) {
     return answerError(connection, MHD_HTTP_FORBIDDEN, kForbiddenHost);
   }
   if (std::strcmp(method, "OPTIONS") == 0) return answerOptions(connection);
-
-  QueryValues query;
   MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, collectQueryValue, &query);
   if (!mediaTokenMatches(route.token, query.token)) {
     // Same answer as a missing file, so a stranger learns nothing.
     return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
   }
+  answered = false;
+  return MHD_YES;
+}
+
+}  // namespace
+
+MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
+                          const char* method) {
+  QueryValues query;
+  bool answered = false;
+  MHD_Result refused = admit(route, connection, method, query, answered);
+  if (answered) return refused;
   if (query.path.empty()) return answerError(connection, MHD_HTTP_NOT_FOUND, kMissingPath);
   // A path with a NUL byte names no file (and must not be cut short into one).
   if (query.path.find('\0') != std::string_view::npos) {
     return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
   }
   return answerFile(route, connection, std::string(query.path));
+}
+
+MHD_Result serveLibraryFeed(const MediaRoute& route, MHD_Connection* connection,
+                            const char* method) {
+  QueryValues query;
+  bool answered = false;
+  MHD_Result refused = admit(route, connection, method, query, answered);
+  if (answered) return refused;
+  if (route.library == nullptr) return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
+  MHD_Response* response = libraryFeedResponse(*route.library);
+  if (response == nullptr) return MHD_NO;
+  addCorsHeaders(response);
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  return queue(connection, MHD_HTTP_OK, response);
 }
 
 MHD_Result servePageNotFound(MHD_Connection* connection) {

@@ -1,5 +1,5 @@
-// The per-request part of the media server: the route /file and the answer
-// for every other path. Used only by media_server.cpp; called by the HTTP
+// The per-request part of the media server: the routes /file and /library
+// and the answer for every other path. Used only by media_server.cpp; called by the HTTP
 // daemon on its worker threads, any number at once. Shares nothing writable.
 #pragma once
 
@@ -11,12 +11,15 @@
 
 namespace ostrel {
 
+class Library;
+
 // What a request is checked against; fixed before the daemon starts.
 struct MediaRoute {
   std::string token;      // the run's token
   std::string hostByIp;   // "127.0.0.1:<port>"
   std::string hostByName; // "localhost:<port>"
   TruncationWatch* watch = nullptr;  // told about every file answer queued
+  Library* library = nullptr;        // what /library sends; none: that route answers 404
 };
 
 // The handler of the route /file: answers the request on `connection` with
@@ -24,6 +27,11 @@ struct MediaRoute {
 // daemon's access handler must return.
 MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
                           const char* method);
+
+// The handler of the route /library: the whole library as JSON (see
+// library_feed.h), under the same host and token checks as /file.
+MHD_Result serveLibraryFeed(const MediaRoute& route, MHD_Connection* connection,
+                            const char* method);
 
 // Status 404 with the body "404 page not found", for any other path.
 MHD_Result servePageNotFound(MHD_Connection* connection);

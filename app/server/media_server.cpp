@@ -70,6 +70,7 @@ MHD_Result handleRequest(void* cls, MHD_Connection* connection, const char* url,
   }
   const auto* daemon = static_cast<const MediaDaemon*>(cls);
   if (std::strcmp(url, "/file") == 0) return serveMediaFile(daemon->route, connection, method);
+  if (std::strcmp(url, "/library") == 0) return serveLibraryFeed(daemon->route, connection, method);
   return servePageNotFound(connection);
 }
 
@@ -127,7 +128,8 @@ MediaServer startMediaServer(const MediaServerConfig& config) {
     if (fd < 0) continue;
     auto daemon = std::unique_ptr<MediaDaemon, MediaDaemonStop>(new MediaDaemon);
     std::string suffix = ":" + std::to_string(port);
-    daemon->route = MediaRoute{token, "127.0.0.1" + suffix, "localhost" + suffix, &daemon->watch};
+    daemon->route = MediaRoute{token, "127.0.0.1" + suffix, "localhost" + suffix, &daemon->watch,
+                               config.library};
     daemon->mhd = startDaemon(fd, daemon.get(), config);
     // A daemon that failed to start may or may not have closed the socket
     // already; leaving it open is harmless, closing it twice is not.

@@ -2,7 +2,9 @@
 // elements over HTTP on the IPv4 loopback interface, with byte ranges so that
 // the elements can seek.
 //
-// One route, GET (and any other method alike) /file?path=<path>&t=<token>.
+// Two routes, GET (and any other method alike): /file?path=<path>&t=<token>
+// for files, and /library?t=<token> for the whole library as JSON (so the
+// page takes the library without it passing through a script).
 // Every answer of the route carries the two CORS headers the page needs (it is
 // a file:// document whose audio graph and canvas read the media); a request
 // must name the server by "127.0.0.1:<port>" or "localhost:<port>" in its Host
@@ -26,12 +28,15 @@
 
 namespace ostrel {
 
+class Library;
+
 struct MediaServerConfig {
   int firstPort = 19700;  // ports tried in ascending order, both ends included
   int lastPort = 19799;
   unsigned threads = 0;              // worker threads; 0: one per core, at least 2
   unsigned maxConnections = 1000;     // open connections at once
   unsigned idleTimeoutSeconds = 60;  // a connection without progress this long is closed
+  Library* library = nullptr;        // served at /library; must outlive the server
 };
 
 // The running HTTP daemon; opaque outside media_server.cpp.

@@ -34,14 +34,30 @@ std::size_t decodeQueryComponentInPlace(char* text, std::size_t size) {
   return out;
 }
 
+namespace {
+
+std::string origin(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+std::string tokenQuery(std::string_view token) {
+  std::string q(kMediaTokenKey);
+  q += '=';
+  q += escapeQueryComponent(token);
+  return q;
+}
+
+}  // namespace
+
+MediaUrlParts mediaUrlParts(int port, std::string_view token) {
+  return {origin(port) + "/file?path=", "&" + tokenQuery(token)};
+}
+
 std::string mediaUrlFor(int port, std::string_view token, std::string_view path) {
-  std::string url = "http://127.0.0.1:" + std::to_string(port) + "/file?path=";
-  url += escapeQueryComponent(path);
-  url += '&';
-  url += kMediaTokenKey;
-  url += '=';
-  url += escapeQueryComponent(token);
-  return url;
+  MediaUrlParts parts = mediaUrlParts(port, token);
+  return parts.before + escapeQueryComponent(path) + parts.after;
+}
+
+std::string libraryUrlFor(int port, std::string_view token) {
+  return origin(port) + "/library?" + tokenQuery(token);
 }
 
 bool mediaTokenMatches(std::string_view expected, std::string_view presented) {

@@ -3,6 +3,9 @@
 //
 //   http://127.0.0.1:<port>/file?path=<escaped path>&t=<token>
 //
+// The page is handed the text before and after the escaped path once and
+// puts the path between, so the form is written in this one place.
+//
 // The token keeps other web pages and other local users from reading the
 // user's files through the server: without it a request is answered exactly
 // like a missing file. It lives in memory only and changes with every run.
@@ -29,6 +32,14 @@ std::size_t decodeQueryComponentInPlace(char* text, std::size_t size);
 
 // The media URL of `path` on the server at `port` with `token`.
 std::string mediaUrlFor(int port, std::string_view token, std::string_view path);
+// The text of a media URL before and after the escaped path.
+struct MediaUrlParts {
+  std::string before;
+  std::string after;
+};
+MediaUrlParts mediaUrlParts(int port, std::string_view token);
+// Where the page fetches the whole library (see library_feed.h).
+std::string libraryUrlFor(int port, std::string_view token);
 
 
 // Compares a presented token with the expected one in time that does not

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/bindings/app_context.h"
 #include "app/bindings/bindings.h"
@@ -15,6 +16,7 @@
 #include "app/instance/single_instance.h"
 #include "app/resources/resources.h"
 #include "app/resources/temp_file.h"
+#include "app/startup/page_start.h"
 #include "app/startup/startup.h"
 #include "app/thumbnails/thumbnail_sweep.h"
 #include "backend/json/json_writer.h"
@@ -44,7 +46,7 @@ struct Application::Parts {
         libraryQueue(tasks.serial()),
         saver(tasks, library,
               [this](const std::string& error) { bridge.postEval(saveFailedScript(error)); }),
-        media(startMediaServer()),
+        media(startMediaServer({.library = &library})),
         bridge(p.host),
         scripts(
             tasks, [this](std::string script) { bridge.postEval(std::move(script)); },
@@ -95,6 +97,17 @@ struct Application::Parts {
 
 namespace {
 
+// Thumbnails missing from the library are made once the page has drawn its
+// first screen, so they do not compete with the start.
+void sweepThumbnailsOnceReady(AppContext& app) {
+  auto before = std::move(app.onUiReady);
+  app.onUiReady = [&app, before = std::move(before), swept = false]() mutable {
+    if (before) before();
+    if (std::exchange(swept, true)) return;
+    app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
+  };
+}
+
 // Closing from outside the page: hide while a tray icon exists, else let the
 // window close (the shutdown after the loop saves).
 void installWindowHandlers(AppContext& app) {
@@ -116,6 +129,9 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
                          int argc, char** argv)
     : parts_(std::make_unique<Parts>(platform)) {
   AppContext& app = parts_->app;
+  // The store fills while the rest starts and the web process comes up;
+  // anyone who reads it meanwhile waits for the whole of it.
+  loadLibraryInBackground(app.library, app.tasks);
   app.audioOutputs = platform.audioOutputs;
   // Every change of the store reaches the disk through the one saver.
   app.library.SetChangeListener([&app] { app.saver.markDirty(); });
@@ -126,7 +142,7 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
   // already handed them to a running player when there is one).
   parts_->instance = std::make_unique<SingleInstance>(app, std::move(instanceLock), argc, argv);
   app.scripts.armReadyTimer();
-  app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
+  sweepThumbnailsOnceReady(app);
   // Tags for entries not read yet, the start-up rescan and the folder watch.
   parts_->upkeep = startLibraryUpkeep(app);
   app.window.makeFrameless();
@@ -146,6 +162,7 @@ Application::~Application() { shutdown(); }
 
 int Application::run() {
   AppContext& app = parts_->app;
+  app.host.setStartData(pageStartJson(encodeSettings(app.settings.get()), app.media));
   std::string_view html = embeddedFile("ui/index.html").value_or("");
   parts_->pageFile = writeTempFile("ostrel-ui-*.html", html);
   if (!parts_->pageFile.empty())

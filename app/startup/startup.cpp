@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <latch>
+
+#include "app/tasks/tasks.h"
+
 #include "backend/util/atomic_file.h"
 #include "backend/util/paths.h"
 
@@ -17,8 +21,15 @@ CoreState startCore() {
   // A save killed half-way leaves its temporary file; nothing is writing yet.
   removeStaleTemporaries(libraryPath());
   removeStaleTemporaries(settingsPath());
-  core.library = Library::NewLibrary();
+  // Empty until loadLibraryInBackground fills it.
+  core.library = std::make_unique<Library>();
   return core;
+}
+
+void loadLibraryInBackground(Library& library, Tasks& tasks) {
+  std::latch locked(1);
+  tasks.run([&library, &locked] { library.Load({}, [&locked] { locked.count_down(); }); });
+  locked.wait();
 }
 
 void finishCore(const std::vector<std::string>& temporaryFiles) {

@@ -5,7 +5,8 @@
 // these calls:
 //
 //   steps before: pin the window thread, single instance, app id, shell registration
-//   CoreState core = startCore();      data folder + thumbs, settings store, NewLibrary
+//   CoreState core = startCore();      data folder + thumbs, settings store, an empty store
+//   loadLibraryInBackground(...)       the library fills on the task pool meanwhile
 //   steps after:  media server, page and icon files, bindings, hooks, loop
 //   finishCore({pageFile, iconFile});  after the loop: delete the temporary files
 //
@@ -25,7 +26,7 @@ struct CoreState {
   std::string dataFolder;    // <home>/OstrelMediaPlayer
   std::string thumbsFolder;  // <data folder>/thumbs
   std::unique_ptr<SettingsStore> settings;  // never null: the defaults on any load failure
-  std::unique_ptr<Library> library;  // never null: the store starts empty on any load failure
+  std::unique_ptr<Library> library;  // never null; empty until loaded (see below)
   bool foldersCreated = false;       // false when the folders could not be made (ignored otherwise)
 };
 
@@ -37,6 +38,13 @@ CoreState startCore();
 
 // After the loop: deletes each temporary file that was written (empty paths
 // are skipped).
+class Tasks;
+
+// Loads library.json into `library` on the task pool while the window and
+// its web process start. Returns once the load holds the store's lock, so
+// whoever reads the store from then on gets all of it (and waits for it).
+void loadLibraryInBackground(Library& library, Tasks& tasks);
+
 void finishCore(const std::vector<std::string>& temporaryFiles);
 
 }  // namespace ostrel

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,12 @@ class Library {
   // an unreadable file yields an empty store, and is set aside before the
   // first save overwrites it.
   static std::unique_ptr<Library> NewLibrary(const std::string& path = {});
+  // The same load into an empty store that may already be shared: it holds
+  // the write lock throughout, so a reader that comes early waits for the
+  // whole store. `locked`, when given, is called once the lock is held (a
+  // load on another thread can tell its starter that readers now wait).
+  // Call once, before any change.
+  void Load(const std::string& path = {}, const std::function<void()>& locked = {});
   // Encodes the whole store under the read lock and replaces the file
   // atomically with no lock held. Saves never overlap. Empty on success,
   // else why the file was not written.
@@ -128,6 +135,20 @@ class Library {
   std::optional<std::vector<MediaFile>> GetMostPlayed(int64_t limit);
   std::optional<std::vector<MediaFile>> GetFavorites();
   std::optional<MediaFile> GetMediaByID(int64_t id);
+  // The first `count` entries of the library view in the order the page
+  // sorts it by `field` ("title", "artist", "album", "duration", "playCount",
+  // else date added) and `dir` ("asc", else descending), ties in store
+  // order; plus the recently played entries the view's top row shows. Lets
+  // the page draw its first screen before the whole library reaches it.
+  struct Head {
+    int64_t total = 0;
+    std::vector<MediaFile> entries;
+  };
+  Head GetLibraryHead(const std::string& field, const std::string& dir, size_t count);
+  // Ids of every entry in store order, and copies of the entries with these
+  // ids that still exist (for sending the library in pieces).
+  std::vector<int64_t> AllMediaIDs();
+  std::vector<MediaFile> GetMediaByIDs(std::span<const int64_t> ids);
   // The id the next new entry gets, and the ids of entries at or above one
   // (to tell what a scan added).
   int64_t NextMediaID();

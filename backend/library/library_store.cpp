@@ -52,30 +52,39 @@ std::string libraryPath() { return joinPath(dataFolder(), "library.json"); }
 
 std::unique_ptr<Library> Library::NewLibrary(const std::string& path) {
   auto lib = std::make_unique<Library>();
-  lib->filePath_ = path.empty() ? libraryPath() : path;
+  lib->Load(path);
+  return lib;
+}
 
-  FileState state = inspect(lib->filePath_);
-  char first = state == FileState::Present ? firstSignificantByte(lib->filePath_) : 0;
-  if (first != 0 && first != '{') {
-    lib->setAsidePending_ = lib->filePath_;  // not a JSON object: nothing to take
-  } else if (state != FileState::Missing) {
-    simdjson::padded_string text;
-    if (!json::loadPadded(lib->filePath_, text)) {
-      // Exists but cannot be read (no permission, a folder, I/O error).
-      if (state == FileState::Present) lib->setAsidePending_ = lib->filePath_;
-    } else if (!onlyWhitespace(text)) {
-      // Anything not taken whole is kept beside before the first save
-      // replaces it, so no user data is ever destroyed by a load.
-      if (decodeLibrary(text, *lib) != LibraryDecode::Clean) {
-        lib->setAsidePending_ = lib->filePath_;
+void Library::Load(const std::string& path, const std::function<void()>& locked) {
+  bool reconciled = false;
+  {
+    // Readers that come early wait here for the whole store, never see
+    // half of it.
+    std::unique_lock lock(mu);
+    if (locked) locked();
+    filePath_ = path.empty() ? libraryPath() : path;
+    FileState state = inspect(filePath_);
+    char first = state == FileState::Present ? firstSignificantByte(filePath_) : 0;
+    if (first != 0 && first != '{') {
+      setAsidePending_ = filePath_;  // not a JSON object: nothing to take
+    } else if (state != FileState::Missing) {
+      simdjson::padded_string text;
+      if (!json::loadPadded(filePath_, text)) {
+        // Exists but cannot be read (no permission, a folder, I/O error).
+        if (state == FileState::Present) setAsidePending_ = filePath_;
+      } else if (!onlyWhitespace(text)) {
+        // Anything not taken whole is kept beside before the first save
+        // replaces it, so no user data is ever destroyed by a load.
+        if (decodeLibrary(text, *this) != LibraryDecode::Clean) setAsidePending_ = filePath_;
       }
     }
+    if (NextID == 0) NextID = 1;
+    if (NextPID == 0) NextPID = 1;
+    rebuildIndexes();
+    reconciled = reconcileMediaTypes();
   }
-  if (lib->NextID == 0) lib->NextID = 1;
-  if (lib->NextPID == 0) lib->NextPID = 1;
-  lib->rebuildIndexes();
-  if (lib->reconcileMediaTypes()) lib->Save();
-  return lib;
+  if (reconciled) Save();
 }
 
 bool Library::reconcileMediaTypes() {

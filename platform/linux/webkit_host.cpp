@@ -126,8 +126,9 @@ WebKitHost::~WebKitHost() {
 
 void WebKitHost::setPageGlue(const PageGlue& glue) {
   webkit_user_content_manager_remove_all_scripts(content_);
+  const std::string source = glue.script + "\n" + glue.start;
   WebKitUserScript* user = webkit_user_script_new(
-      glue.script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, user);
   webkit_user_script_unref(user);

@@ -35,6 +35,7 @@ void StdioHost::setMessageHandler(std::function<void(PageMessage)> handler) {
 void StdioHost::setPageGlue(const PageGlue& glue) {
   key_ = glue.key;
   names_ = glue.names;
+  start_ = glue.start;
 }
 
 bool StdioHost::answer(const std::string& id, bool ok, const std::string& json) {
@@ -66,7 +67,10 @@ void StdioHost::setHtml(const std::string& html) {
 void StdioHost::run() {
   std::string names;
   for (const auto& name : names_) names += (names.empty() ? "" : ",") + jsonString(name);
-  channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "]}");
+  // A page driven through this host runs `start` before its own script,
+  // as the window's page does.
+  channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "],\"start\":" +
+                     jsonString(start_) + "}");
   for (;;) {
     std::function<void()> work;
     {

@@ -58,6 +58,7 @@ class StdioHost : public WebHost {
   std::function<void(PageMessage)> onMessage_;  // window thread only
   std::string key_;
   std::vector<std::string> names_;
+  std::string start_;
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<std::function<void()>> queue_;

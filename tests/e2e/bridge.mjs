@@ -31,6 +31,7 @@ export class Bridge {
     }), home, ownHome);
     const running = await bridge.waitFor((l) => l.running, 60000);
     bridge.bindings = running.bindings;
+    bridge.startScript = running.start || '';
     return bridge;
   }
 

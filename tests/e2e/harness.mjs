@@ -65,6 +65,8 @@ export async function openSession({ pagePath = PAGE_PATH, viewport = { width: 13
   bridge.lines.forEach(evaluate);
   bridge.onLine(evaluate);
 
+  // The start-up data the window's page gets with its glue.
+  if (bridge.startScript) await context.addInitScript({ content: bridge.startScript });
   if (beforeLoad) await beforeLoad(page);
   await page.goto(pageUrl);
   loaded();

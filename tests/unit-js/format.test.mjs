@@ -1,8 +1,9 @@
 // Text helpers of the page, as tables of input and expected text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { setMediaUrl, fileHttpUrl } from '../../ui/index/src/media-url.js';
 import {
-  formatTime, formatBytes, escapeHtml, buildFileUrl, hexToRgba, minutesLeft,
+  formatTime, formatBytes, escapeHtml, hexToRgba, minutesLeft,
 } from '../../ui/index/src/format.js';
 import { lookup, STRINGS } from '../../ui/index/src/i18n-table.js';
 
@@ -32,14 +33,17 @@ test('escapeHtml', () => {
   for (const [input, want] of cases) assert.equal(escapeHtml(input), want, `escapeHtml(${input})`);
 });
 
-test('media URL form with the token', () => {
+test('media URLs put the escaped path between the parts the host handed over', () => {
+  setMediaUrl({ before: 'http://127.0.0.1:8123/file?path=', after: '&t=tok' });
   const cases = [
-    [8123, 'tok', '', ''],
-    [8123, 'tok', '/m/a b.mp3', 'http://127.0.0.1:8123/file?path=%2Fm%2Fa%20b.mp3&t=tok'],
-    [8123, '', "/m/x&y+z#1 (it's).mp3", "http://127.0.0.1:8123/file?path=%2Fm%2Fx%26y%2Bz%231%20(it's).mp3"],
-    [0, 'a/b', '/ü.flac', 'http://127.0.0.1:0/file?path=%2F%C3%BC.flac&t=a%2Fb'],
+    ['', ''],
+    ['/m/a b.mp3', 'http://127.0.0.1:8123/file?path=%2Fm%2Fa%20b.mp3&t=tok'],
+    ["/m/x&y+z#1 (it's).mp3", "http://127.0.0.1:8123/file?path=%2Fm%2Fx%26y%2Bz%231%20(it's).mp3&t=tok"],
+    ['/ü.flac', 'http://127.0.0.1:8123/file?path=%2F%C3%BC.flac&t=tok'],
   ];
-  for (const [port, token, path, want] of cases) assert.equal(buildFileUrl(port, token, path), want);
+  for (const [path, want] of cases) assert.equal(fileHttpUrl(path), want);
+  setMediaUrl(null);
+  assert.equal(fileHttpUrl('/m/a.mp3'), '', 'no server handed over: no URL');
 });
 
 test('hexToRgba and minutesLeft', () => {

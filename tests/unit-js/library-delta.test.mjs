@@ -2,7 +2,8 @@
 // the progress text, the faded style of missing files, the folder list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mergeEntries, tagProgressText, availabilityCss } from '../../ui/index/src/library-delta.js';
+import { tagProgressText, availabilityCss } from '../../ui/index/src/library-delta.js';
+import { mergeEntries } from '../../ui/index/src/media-list.js';
 import { foldersMarkup } from '../../ui/index/src/library-folders-row.js';
 
 test('mergeEntries updates entries in place and appends new ones', () => {

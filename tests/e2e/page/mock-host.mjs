@@ -66,10 +66,15 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
         return fn(...args);
       };
     };
-    record('getSettings', () => ({
+    const startSettings = {
       theme: 'ostrel', language: 'en', volume: 0.8, isMuted: false, shuffleOn: false,
       repeatMode: 'none', layout: 'grid', sortField: 'dateAdded', sortDir: 'desc', ...settings,
-    }));
+    };
+    window.__ostrelStart = {
+      settings: startSettings,
+      mediaUrl: { before: `http://127.0.0.1:${port}/file?path=`, after: '&t=tok' },
+    };
+    record('getSettings', () => ({ ...startSettings }));
     record('getMediaPort', () => port);
     record('getMediaToken', () => 'tok');
     record('getLibrary', () => JSON.parse(JSON.stringify(lib)));

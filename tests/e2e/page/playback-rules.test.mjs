@@ -207,7 +207,8 @@ test('volume, mute, speed, and one debounced save per burst', async () => {
 test('start-up runs once; host hand-over and native progress', async () => {
   const { page } = await openPage(browser, { media: five(), settings: { repeatMode: 'all' } });
   await page.evaluate(() => init());
-  assert.equal((await calls(page, 'getSettings')).length, 1);
+  assert.equal((await calls(page, 'getPlaylists')).length, 1, 'start-up ran once');
+  assert.equal((await calls(page, 'getSettings')).length, 0, 'the settings came with the start-up data');
   // A file the page's copy lacks: one library fetch, then it plays.
   await page.evaluate(() => window.__lib.push({ ...window.__lib[0], id: 9, filePath: '/media/track-9.wav' }));
   const fetches = (await calls(page, 'getLibrary')).length;

@@ -12,6 +12,7 @@ import { buildMenu, showPlaced, onPick } from './menu-frame.js';
 import { placeAtPoint } from './menu-place.js';
 import { openAddToPlaylistModal } from './playlist-dialogs.js';
 import { openPropertiesModal } from './properties-dialog.js';
+import { noteRemoved } from './library-load.js';
 
 function items(m) {
   return [
@@ -38,6 +39,7 @@ export function showMediaMenu(x, y, id, anchor = null) {
 function removeEverywhere(id) {
   go('removeFromLibrary', id).catch(() => {});
   S.media = S.media.filter((m) => m.id !== id);
+  noteRemoved(id);
   for (let i = S.queue.length - 1; i >= 0; i--) {
     if (S.queue[i] === id) removeFromQueue(i);
   }

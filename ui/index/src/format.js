@@ -35,13 +35,6 @@ export function escapeHtml(text) {
 
 // The media server's URL form; the token keeps other local programs and
 // web pages from reading the user's files through the loopback port.
-export function buildFileUrl(port, token, path) {
-  if (!path) return '';
-  let url = `http://127.0.0.1:${port}/file?path=${encodeURIComponent(path)}`;
-  if (token) url += `&t=${encodeURIComponent(token)}`;
-  return url;
-}
-
 export function hexToRgba(hex, alpha) {
   const m = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(String(hex || '').trim());
   if (!m) return `rgba(0,0,0,${alpha})`;

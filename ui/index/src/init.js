@@ -11,7 +11,9 @@ import { effectiveVolume } from './playback.js';
 import { drawLayoutButton, wireTopBar } from './topbar.js';
 import { wireWindowStrip } from './window-strip.js';
 import { markWhenPainted } from './startup-mark.js';
-import { loadAvailability } from './library-delta.js';
+import { loadAvailability, redrawKeepingScroll } from './library-delta.js';
+import { loadFirstScreen, loadWholeLibrary } from './library-load.js';
+import { setMediaUrl } from './media-url.js';
 
 let started = null;
 
@@ -29,11 +31,27 @@ function firstScreenDrawn() {
   return !S.media.length || !!document.querySelector('#content-area .media-card, #content-area .media-row');
 }
 
+// What the host handed over with the glue: settings and where the media
+// server is. A host without it answers the settings on request.
+async function startData() {
+  const given = window.__ostrelStart;
+  if (given && typeof given === 'object') return given;
+  return { settings: await goJson('getSettings') };
+}
+
+// The rest of the library after the first screen: drawn again where the
+// user is, searchable from now on.
+async function wholeLibraryIn() {
+  await loadWholeLibrary();
+  redrawKeepingScroll();
+  renders.bar();
+}
+
 async function run() {
-  S.settings = completeSettings(await goJson('getSettings'));
-  S.mediaPort = Number(await goJson('getMediaPort')) || 0;
-  // The media server wants the per-run token on every URL.
-  S.mediaToken = isBound('getMediaToken') ? String((await goJson('getMediaToken')) || '') : '';
+  const start = await startData();
+  S.settings = completeSettings(start.settings);
+  setMediaUrl(start.mediaUrl);
+  S.libraryUrl = typeof start.libraryUrl === 'string' ? start.libraryUrl : '';
   applyTheme(S.settings.theme || 'ostrel');
   applyLanguage(S.settings.language || 'en');
   const level = effectiveVolume();
@@ -42,11 +60,8 @@ async function run() {
   audioEl().playbackRate = rate;
   videoEl().volume = level;
   updateVideoVolUI();
-  const lib = await goJson('getLibrary');
-  S.media = Array.isArray(lib) ? lib : [];
-  const pls = await goJson('getPlaylists');
+  const [more, pls] = await Promise.all([loadFirstScreen(), goJson('getPlaylists')]);
   S.playlists = Array.isArray(pls) ? pls : [];
-  await loadAvailability();
   document.getElementById('app')?.classList.remove('hidden');
   document.getElementById('loading-overlay')?.classList.add('hidden');
   drawLayoutButton();
@@ -58,5 +73,8 @@ async function run() {
   wireTopBar();
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');
+  if (more) await wholeLibraryIn();
+  markWhenPainted('whole-library');
+  await loadAvailability();
   if (isBound('uiReady')) await goJson('uiReady');
 }

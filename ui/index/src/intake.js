@@ -6,10 +6,10 @@ import { renders } from './renders.js';
 import { later } from './seams.js';
 import { showToast } from './toasts.js';
 import { fileHttpUrl } from './media-url.js';
+import { loadWholeLibrary } from './library-load.js';
 
 export async function reloadLibrary() {
-  const lib = await goJson('getLibrary');
-  S.media = Array.isArray(lib) ? lib : [];
+  await loadWholeLibrary();
   const pls = await goJson('getPlaylists');
   S.playlists = Array.isArray(pls) ? pls : [];
   renders.sidebar();

@@ -6,26 +6,14 @@ import { S } from './state.js';
 import { renders } from './renders.js';
 import { goJson, isBound } from './bridge.js';
 import { mediaVersion } from './media-version.js';
+import { mergeEntries } from './media-list.js';
+import { noteEntries } from './library-load.js';
 
 const NUMBER = new Intl.NumberFormat('en-US');
 let restingStatus = null;
 
-export function mergeEntries(media, entries) {
-  const at = new Map(media.map((m, i) => [m.id, i]));
-  for (const e of entries) {
-    if (!e || typeof e.id !== 'number') continue;
-    const i = at.get(e.id);
-    if (i === undefined) {
-      at.set(e.id, media.length);
-      media.push(e);
-    } else {
-      Object.assign(media[i], e);
-    }
-  }
-  return media;
-}
-
-function redrawKeepingScroll() {
+// The views drawn again where the user is (same scroll position).
+export function redrawKeepingScroll() {
   const body = document.getElementById('content-body');
   const top = body ? body.scrollTop : 0;
   renders.sidebar();
@@ -43,6 +31,7 @@ export function onLibraryDelta(json) {
   }
   if (!Array.isArray(entries) || !entries.length) return;
   mergeEntries(S.media, entries);
+  noteEntries(entries);
   // Entries changed in place keep the list's length: cached view orders
   // must still be worked out again.
   mediaVersion.entries++;

@@ -30,4 +30,4 @@ wireExtras();
 wireMediaElements();
 installAvFeatures(window);
 wireSidebar();
-setTimeout(init, 100);
+init();

@@ -4,6 +4,7 @@ import { goJson } from './bridge.js';
 import { renders } from './renders.js';
 import { playMedia } from './playback.js';
 import { initStarted } from './init.js';
+import { loadWholeLibrary } from './library-load.js';
 
 const POLL_MS = 200;
 const GIVE_UP_MS = 15000;
@@ -13,8 +14,7 @@ async function openNow(id) {
     await playMedia(id, []);
     return;
   }
-  const lib = await goJson('getLibrary');
-  S.media = Array.isArray(lib) ? lib : [];
+  await loadWholeLibrary();
   if (!mediaById(id)) return;
   renders.sidebar();
   renders.content();

@@ -28,8 +28,7 @@ export const S = {
   fsVizOpen: false,
   shortcutsOpen: false,
   colorCache: {},
-  mediaPort: 0,
-  mediaToken: '',
+  libraryUrl: '',  // where the whole library is fetched (media server)
   miniOpen: false,
   _lastLrcIdx: -1,
   audioCtx: null,

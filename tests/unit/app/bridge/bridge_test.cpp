@@ -27,6 +27,12 @@ TEST(Bridge, GlueCarriesAFreshKeyAndEveryBoundName) {
   FakeEngine other;
   Bridge second(other);
   EXPECT_NE(other.glue.key, engine.glue.key);
+  // Start-up data goes out with the glue, and stays there as names are added.
+  EXPECT_EQ(engine.glue.start, "");
+  bridge.setStartData(R"({"settings":null})");
+  bridge.bind("three", [](const std::string&, BindingReply r) { r.resolve("3"); });
+  EXPECT_EQ(engine.glue.start, startScript(R"({"settings":null})"));
+  EXPECT_EQ(engine.glue.names.back(), "three");
 }
 
 TEST(Bridge, CallsAreAnsweredByIdAndRejectedWithOneSetOfTexts) {

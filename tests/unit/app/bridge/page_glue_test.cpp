@@ -55,6 +55,14 @@ TEST(GlueScript, CarriesKeyAndOnlyBindableNames) {
   EXPECT_NE(s.find(kSettleFunction), std::string::npos);
 }
 
+TEST(StartScript, DefinesFrozenDataFromALiteralOnly) {
+  const std::string s = startScript(R"({"settings":{"theme":"x"},"libraryUrl":"</script>"})");
+  EXPECT_EQ(s.rfind("Object.defineProperty(window,'__ostrelStart',", 0), 0u);
+  EXPECT_NE(s.find(R"(JSON.parse("{\"settings\")"), std::string::npos);
+  EXPECT_EQ(s.find("</script>"), std::string::npos);
+  EXPECT_NE(s.find("Object.freeze"), std::string::npos);
+}
+
 TEST(RandomToken, HexAndFresh) {
   std::set<std::string> seen;
   for (int i = 0; i < 20; ++i) {

@@ -28,6 +28,16 @@ TEST(MediaUrl, HasTheLoopbackFormWithTokenLast) {
   EXPECT_EQ(mediaUrlFor(0, "", "/x"), "http://127.0.0.1:0/file?path=%2Fx&t=");
 }
 
+TEST(MediaUrl, PartsAroundThePathAndTheLibraryAddress) {
+  // What the page is handed: it puts the escaped path between the parts.
+  MediaUrlParts parts = mediaUrlParts(19700, "a/b");
+  EXPECT_EQ(parts.before, "http://127.0.0.1:19700/file?path=");
+  EXPECT_EQ(parts.after, "&t=a%2Fb");
+  EXPECT_EQ(parts.before + escapeQueryComponent("/m/x y.mp3") + parts.after,
+            mediaUrlFor(19700, "a/b", "/m/x y.mp3"));
+  EXPECT_EQ(libraryUrlFor(19700, "a/b"), "http://127.0.0.1:19700/library?t=a%2Fb");
+}
+
 TEST(MediaUrl, DecodingUndoesEscapingAndReadsPlusAsSpace) {
   std::string raw = std::string("/m/a&b+c=d#e%f g\xff", 18);
   struct { std::string in; std::string out; } cases[] = {

@@ -1,5 +1,7 @@
 #include "app/startup/startup.h"
 
+#include "app/tasks/tasks.h"
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,13 @@ struct HomeGuard {
   ~HomeGuard() { setenv("HOME", saved.c_str(), 1); }
 };
 
+// The store as the player has it once the background load has run.
+void loadStore(CoreState& core) {
+  Tasks tasks(1);
+  loadLibraryInBackground(*core.library, tasks);
+  tasks.shutdown();  // waits for the load
+}
+
 TEST(Startup, CreatesTheDataFolderAndLoadsBothStores) {
   TempFolder home;
   std::filesystem::create_directories(home.file("OstrelMediaPlayer"));
@@ -37,6 +46,8 @@ TEST(Startup, CreatesTheDataFolderAndLoadsBothStores) {
   EXPECT_EQ(core.settings->get().Theme, "dark");
   EXPECT_EQ(core.settings->path(), home.file("OstrelMediaPlayer/settings.json"));
   ASSERT_NE(core.library, nullptr);
+  EXPECT_TRUE(core.library->Media.empty()) << "the store fills in the background";
+  loadStore(core);
   EXPECT_EQ(core.library->FilePath(), home.file("OstrelMediaPlayer/library.json"));
   ASSERT_EQ(core.library->Media.size(), 1u);
   EXPECT_EQ(core.library->NextID, 4);
@@ -46,6 +57,7 @@ TEST(Startup, FreshHomeStartsEmptyAndWritesNothing) {
   TempFolder home;
   HomeGuard guard(home.path);
   CoreState core = startCore();
+  loadStore(core);
   EXPECT_TRUE(core.library->Media.empty());
   EXPECT_EQ(core.settings->get().Theme, "ostrel");
   EXPECT_FALSE(std::filesystem::exists(home.file("OstrelMediaPlayer/library.json")));
@@ -59,6 +71,7 @@ TEST(Startup, UnusableHomeIsNotFatal) {
   CoreState core = startCore();
   EXPECT_FALSE(core.foldersCreated);
   ASSERT_NE(core.library, nullptr);
+  loadStore(core);
   EXPECT_NE(core.library->Save(), "");  // the failure shows up when the store writes
 }
 

@@ -1,0 +1,99 @@
+// The library view's first screen, picked in the store so the page can draw
+// it before the whole library has reached it.
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <variant>
+
+#include "backend/library/library.h"
+#include "backend/text/text_fold.h"
+
+namespace ostrel {
+
+namespace {
+
+// How many recently played entries the view's top row shows.
+constexpr size_t kContinueRow = 12;
+
+using SortKey = std::variant<std::string, double>;
+
+// The page's own sort keys: lower-cased texts, numbers, or the date added.
+SortKey keyOf(const MediaFile& m, const std::string& field) {
+  if (field == "title") return lowerText(m.Title);
+  if (field == "artist") return lowerText(m.Artist);
+  if (field == "album") return lowerText(m.Album);
+  if (field == "duration") return m.Duration;
+  if (field == "playCount") return static_cast<double>(m.PlayCount);
+  return m.DateAdded;
+}
+
+// Positions of the first `count` entries in that order, ties in store order.
+std::vector<size_t> firstInOrder(const std::vector<MediaFile>& media, const std::string& field,
+                                 bool ascending, size_t count) {
+  std::vector<SortKey> keys;
+  keys.reserve(media.size());
+  for (const MediaFile& m : media) keys.push_back(keyOf(m, field));
+  std::vector<size_t> order(media.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  const size_t n = std::min(count, order.size());
+  std::partial_sort(order.begin(), order.begin() + n, order.end(), [&](size_t a, size_t b) {
+    if (keys[a] != keys[b]) return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
+    return a < b;
+  });
+  order.resize(n);
+  return order;
+}
+
+// Positions of the most recently played entries, newest first.
+std::vector<size_t> recentlyPlayed(const std::vector<MediaFile>& media) {
+  std::vector<size_t> played;
+  for (size_t i = 0; i < media.size(); ++i) {
+    if (!media[i].LastPlayed.empty()) played.push_back(i);
+  }
+  const size_t n = std::min(kContinueRow, played.size());
+  std::partial_sort(played.begin(), played.begin() + n, played.end(), [&](size_t a, size_t b) {
+    if (media[a].LastPlayed != media[b].LastPlayed) return media[a].LastPlayed > media[b].LastPlayed;
+    return a < b;
+  });
+  played.resize(n);
+  return played;
+}
+
+}  // namespace
+
+Library::Head Library::GetLibraryHead(const std::string& field, const std::string& dir,
+                                      size_t count) {
+  std::shared_lock lock(mu);
+  std::vector<size_t> picked = firstInOrder(Media, field, dir == "asc", count);
+  std::vector<size_t> recent = recentlyPlayed(Media);
+  picked.insert(picked.end(), recent.begin(), recent.end());
+  // In store order, so the page's own sort (ties in list order) agrees.
+  std::sort(picked.begin(), picked.end());
+  picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+  Head head;
+  head.total = static_cast<int64_t>(Media.size());
+  head.entries.reserve(picked.size());
+  for (size_t i : picked) head.entries.push_back(Media[i]);
+  return head;
+}
+
+std::vector<int64_t> Library::AllMediaIDs() {
+  std::shared_lock lock(mu);
+  std::vector<int64_t> ids;
+  ids.reserve(Media.size());
+  for (const MediaFile& m : Media) ids.push_back(m.ID);
+  return ids;
+}
+
+std::vector<MediaFile> Library::GetMediaByIDs(std::span<const int64_t> ids) {
+  std::shared_lock lock(mu);
+  std::vector<MediaFile> out;
+  out.reserve(ids.size());
+  for (int64_t id : ids) {
+    auto it = indexById.find(id);
+    if (it != indexById.end()) out.push_back(Media[it->second]);
+  }
+  return out;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,67 @@
+// The library reaches the page in two steps. First the entries of the
+// library view's first screen, already picked by the host in the view's
+// order, so cards are painted at once whatever the library's size; then the
+// whole library, fetched from the media server as plain JSON (it never
+// passes through a script). Entries the host sends or the user removes in
+// between are put back over the whole library when it arrives.
+import { S } from './state.js';
+import { goJson, isBound } from './bridge.js';
+import { mergeEntries, setMedia } from './media-list.js';
+
+// A few screens of cards on a large window.
+const HEAD_COUNT = 150;
+
+let pending = null;  // {entries: [], removed: Set} while the whole library is on its way
+
+export function libraryPartial() {
+  return pending !== null;
+}
+
+// Changes made while the whole library is on its way, kept to be applied
+// again once it is in.
+export function noteEntries(entries) {
+  if (pending) pending.entries.push(...entries);
+}
+
+export function noteRemoved(id) {
+  if (pending) pending.removed.add(id);
+}
+
+// The first screen; true when more is to come (loadWholeLibrary).
+export async function loadFirstScreen() {
+  if (!isBound('getLibraryHead') || !S.libraryUrl) {
+    setMedia(await goJson('getLibrary'));
+    return false;
+  }
+  const s = S.settings || {};
+  const head = await goJson('getLibraryHead', s.sortField || 'dateAdded', s.sortDir || 'desc', HEAD_COUNT);
+  const entries = Array.isArray(head?.entries) ? head.entries : [];
+  setMedia(entries);
+  if (!(head?.total > entries.length)) return false;
+  pending = { entries: [], removed: new Set() };
+  return true;
+}
+
+async function fetchLibrary() {
+  try {
+    const res = await fetch(S.libraryUrl, { cache: 'no-store' });
+    if (res.ok) {
+      const list = await res.json();
+      if (Array.isArray(list)) return list;
+    }
+  } catch {
+    // the server is not there: ask the host directly
+  }
+  return goJson('getLibrary');
+}
+
+// The whole library, with what changed meanwhile applied over it.
+export async function loadWholeLibrary() {
+  if (!pending && S.libraryUrl) pending = { entries: [], removed: new Set() };
+  const list = S.libraryUrl ? await fetchLibrary() : await goJson('getLibrary');
+  const meanwhile = pending || { entries: [], removed: new Set() };
+  pending = null;
+  let media = Array.isArray(list) ? list : [];
+  if (meanwhile.removed.size) media = media.filter((m) => !meanwhile.removed.has(m.id));
+  setMedia(mergeEntries(media, meanwhile.entries));
+}
