@@ -69,8 +69,8 @@ void StdioHost::run() {
   for (const auto& name : names_) names += (names.empty() ? "" : ",") + jsonString(name);
   // A page driven through this host runs `start` before its own script,
   // as the window's page does.
-  channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "],\"start\":" +
-                     jsonString(start_) + "}");
+  const std::string start = start_.empty() ? "" : ",\"start\":" + jsonString(start_);
+  channel_.writeLine("{\"running\":true,\"bindings\":[" + names + "]" + start + "}");
   for (;;) {
     std::function<void()> work;
     {

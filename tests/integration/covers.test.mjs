@@ -1,6 +1,7 @@
 // Covers in the tag layouts real taggers write, through ostrel-bridge: a
-// scan, then the start-up sweep makes each file's thumbnail from its own
-// cover, and getThumbnail hands back that same thumbnail as a JPEG data URL.
+// scan, then the start-up sweep (once the page is ready) makes each file's
+// thumbnail from its own cover, and getThumbnail hands back that same
+// thumbnail as a JPEG data URL.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -35,6 +36,8 @@ test('a scan and the start-up sweep give every layout its own cover as thumbnail
 
   const b = await Bridge.start({ home });
   try {
+    // The sweep starts once the page says it is ready.
+    await b.call('uiReady');
     let entries = [];
     for (let i = 0; i < 120; i++) {
       entries = await b.call('getLibrary');

@@ -12,7 +12,7 @@ const fixtures = generateFixtures();
 const windowLines = (b) => b.lines.filter((l) => 'window' in l);
 const pageFile = (b) => fileURLToPath(b.lines.find((l) => l.navigate).navigate);
 
-test('every row of the binding table that exists here is bound, plus getMediaToken and the audio/video extras and the library folder rows', async () => {
+test('every row of the binding table that exists here is bound, plus getMediaToken, the library view's first screen, the audio/video extras and the library folder rows', async () => {
   const b = await Bridge.start();
   await b.close();
   assert.deepEqual([...b.bindings].sort(), [
@@ -21,7 +21,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'getMediaByArtist', 'getMediaByAlbum', 'getMediaByGenre', 'getArtists', 'getAlbums', 'getGenres',
     'searchMedia', 'getRecentlyAdded', 'getRecentlyPlayed', 'getMostPlayed', 'getFavorites',
     'toggleFavorite', 'removeFromLibrary', 'clearLibrary', 'probeFile', 'probeAndEnrichMedia',
-    'recordPlay', 'getFileUrl', 'getMediaPort', 'uiReady', 'getThumbnail', 'getPlaylists',
+    'recordPlay', 'getFileUrl', 'getMediaPort', 'uiReady', 'getLibraryHead', 'getThumbnail', 'getPlaylists',
     'createPlaylist', 'renamePlaylist', 'deletePlaylist', 'addToPlaylist', 'removeFromPlaylist',
     'getPlaylistTracks', 'reorderPlaylist', 'exportPlaylistM3U', 'getSettings', 'saveSettings',
     'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'checkForUpdate', 'openStorePage', 'getMediaToken',

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Start-up of the real window with a library larger than its first screen:
+# the first cards are painted before the whole library is in, the whole
+# library then arrives (every entry, searchable), and the cards shown are
+# the newest entries, as the library view sorts them.
+# Usage (inside an X server, e.g. from xvfb-run): startup_smoke.sh <ostrel> [screenshot.png]
+set -euo pipefail
+
+EXE=$(readlink -f "$1")
+SHOT=${2:-}
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/player-window.sh"
+WORK=$(mktemp -d)
+PID=""
+cleanup() {
+  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+
+export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
+unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
+mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Entry i was added on day i, so the newest (highest id) come first.
+ENTRIES=3000
+python3 - "$HOME/OstrelMediaPlayer/library.json" "$ENTRIES" <<'PY'
+import json, sys, datetime
+path, n = sys.argv[1], int(sys.argv[2])
+day0 = datetime.datetime(2020, 1, 1)
+media = [{
+    "id": i, "filePath": f"/music/Artist {i % 97}/Track {i}.mp3", "title": f"Track {i}",
+    "artist": f"Artist {i % 97}", "album": f"Album {i % 301}", "genre": "Pop", "year": "2001",
+    "duration": 120 + i % 60, "durationStr": "2:00", "bitrate": "", "codec": "", "width": 0,
+    "height": 0, "sampleRate": "", "channels": 0, "fileSize": 1000, "mediaType": "audio",
+    "thumbnail": "", "color": "#457b9d",
+    "dateAdded": (day0 + datetime.timedelta(days=i)).strftime("%Y-%m-%dT%H:%M:%SZ"),
+    "dateModified": "", "playCount": 0, "lastPlayed": "", "favorite": False,
+} for i in range(1, n + 1)]
+json.dump({"media": media, "playlists": [], "nextId": n + 1, "nextPid": 1}, open(path, "w"))
+PY
+
+PORT=$((20000 + RANDOM % 20000))
+OSTREL_STARTUP_MARKS=1 WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$PORT "$EXE" >"$WORK/out.log" 2>&1 &
+PID=$!
+inspect() { node --experimental-websocket --no-warnings "$HERE/inspector_eval.mjs" "127.0.0.1:$PORT" "$1"; }
+wait_for_window "$PID" "$WORK/out.log"
+
+# 1. Both marks, the first screen before the whole library.
+for _ in $(seq 1 180); do
+  grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
+  kill -0 "$PID" 2>/dev/null || fail "the player ended"
+  sleep 0.5
+done
+FIRST=$(awk '$1 == "ostrel-mark" && $2 == "first-cards" {print $3; exit}' "$WORK/out.log")
+WHOLE=$(awk '$1 == "ostrel-mark" && $2 == "whole-library" {print $3; exit}' "$WORK/out.log")
+[ -n "$FIRST" ] || fail "no first-cards mark"
+[ -n "$WHOLE" ] || fail "no whole-library mark within 90 s"
+awk -v a="$FIRST" -v b="$WHOLE" 'BEGIN { exit !(a <= b) }' || fail "first cards ($FIRST) after the whole library ($WHOLE)"
+
+# 2. Every entry is in the page, the newest first on screen.
+[ "$(inspect 'S.media.length')" = "$ENTRIES" ] || fail "the page holds $(inspect 'S.media.length') entries, not $ENTRIES"
+TOP=$(inspect "document.querySelector('#media-holder [data-id]')?.dataset.id")
+[ "$TOP" = "\"$ENTRIES\"" ] || fail "the first card is entry $TOP, not the newest ($ENTRIES)"
+
+# 3. The whole library is searchable: one entry far from the first screen.
+inspect "(() => { const s = document.getElementById('search-input'); s.value = 'Track 1234'; s.dispatchEvent(new Event('input', { bubbles: true })); return true; })()" >/dev/null
+FOUND=""
+for _ in $(seq 1 20); do
+  FOUND=$(inspect "[...document.querySelectorAll('#media-holder [data-id]')].map((e) => e.dataset.id).join(',')")
+  [ "$FOUND" = '"1234"' ] && break
+  sleep 0.5
+done
+[ "$FOUND" = '"1234"' ] || fail "a search for Track 1234 shows $FOUND"
+
+if [ -n "$SHOT" ]; then import -window root "$SHOT" || true; fi
+kill -TERM "$PID"
+wait_for_exit "$PID"
+[ "$STATUS" = "0" ] || fail "the player did not end cleanly on SIGTERM (status ${STATUS:-still running})"
+PID=""
+echo "startup smoke: first cards at $FIRST ms, whole library at $WHOLE ms (monotonic clock)"
