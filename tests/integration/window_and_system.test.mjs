@@ -12,7 +12,7 @@ const fixtures = generateFixtures();
 const windowLines = (b) => b.lines.filter((l) => 'window' in l);
 const pageFile = (b) => fileURLToPath(b.lines.find((l) => l.navigate).navigate);
 
-test('every row of the binding table that exists here is bound, plus getMediaToken, the library view's first screen, the audio/video extras and the library folder rows', async () => {
+test('every row of the binding table that exists here is bound, plus getMediaToken, the first screen of the library view, the audio/video extras and the library folder rows', async () => {
   const b = await Bridge.start();
   await b.close();
   assert.deepEqual([...b.bindings].sort(), [
