@@ -8,21 +8,9 @@ set -euo pipefail
 
 EXE=$(readlink -f "$1")
 SHOT=${2:-}
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/player-window.sh"
-WORK=$(mktemp -d)
-PID=""
-cleanup() {
-  if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -KILL "$PID" 2>/dev/null || true; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
-
-export HOME="$WORK/home" TMPDIR="$WORK/tmp" XDG_RUNTIME_DIR="$WORK/run" GSETTINGS_BACKEND=memory
-unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME
-mkdir -p "$HOME/OstrelMediaPlayer" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/player-window.sh"
+private_world
+mkdir -p "$HOME/OstrelMediaPlayer"
 
 # Entry i was added on day i, so the newest (highest id) come first.
 ENTRIES=3000
@@ -42,11 +30,9 @@ media = [{
 json.dump({"media": media, "playlists": [], "nextId": n + 1, "nextPid": 1}, open(path, "w"))
 PY
 
-PORT=$((20000 + RANDOM % 20000))
-OSTREL_STARTUP_MARKS=1 WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:$PORT "$EXE" >"$WORK/out.log" 2>&1 &
-PID=$!
-inspect() { node --experimental-websocket --no-warnings "$HERE/inspector_eval.mjs" "127.0.0.1:$PORT" "$1"; }
-wait_for_window "$PID" "$WORK/out.log"
+export OSTREL_STARTUP_MARKS=1
+use_inspector
+start_player
 
 # 1. Both marks, the first screen before the whole library.
 for _ in $(seq 1 180); do
@@ -76,8 +62,6 @@ done
 [ "$FOUND" = '"1234"' ] || fail "a search for Track 1234 shows $FOUND"
 
 if [ -n "$SHOT" ]; then import -window root "$SHOT" || true; fi
-kill -TERM "$PID"
-wait_for_exit "$PID"
+stop_player
 [ "$STATUS" = "0" ] || fail "the player did not end cleanly on SIGTERM (status ${STATUS:-still running})"
-PID=""
 echo "startup smoke: first cards at $FIRST ms, whole library at $WHOLE ms (monotonic clock)"
