@@ -3,7 +3,9 @@
 
 Start-up: launch -> first cards painted ("ostrel-mark first-cards" on
 stderr, OSTREL_STARTUP_MARKS=1) for the player and for bench/bare_page,
-which fetches the same library.json, parses it and paints 60 cards.
+which fetches the same library.json, parses it and paints 60 cards; and
+launch -> the whole library in the player's page ("whole-library"), from
+when a search finds any entry.
 Memory: peak resident size (VmHWM) of each program and of its web process,
 read once the cards are painted.
 
@@ -108,22 +110,26 @@ def stop(proc):
         proc.wait()
 
 
-def time_to_mark(cmd, env, mark="first-cards", timeout=180):
-    """Seconds from spawn to the mark, peak RSS of the program and of its web process."""
+def time_to_mark(cmd, env, marks=("first-cards",), timeout=180):
+    """Seconds from spawn to each mark (in the order given), then the peak RSS of the
+    program and of its web process, read once the last mark is in."""
     t0 = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
     proc = subprocess.Popen(cmd, env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
                             text=True)
     deadline = time.monotonic() + timeout
+    seen = {}
     try:
         for line in proc.stderr:
             parts = line.split()
-            if len(parts) >= 3 and parts[0] == "ostrel-mark" and parts[1] == mark:
-                elapsed = (float(parts[2]) - t0) / 1000
-                web = web_process(proc.pid)
-                return elapsed, peak_rss_mib(proc.pid), peak_rss_mib(web) if web else 0.0
+            if len(parts) >= 3 and parts[0] == "ostrel-mark" and parts[1] in marks:
+                seen.setdefault(parts[1], (float(parts[2]) - t0) / 1000)
+                if len(seen) == len(marks):
+                    web = web_process(proc.pid)
+                    return ([seen[m] for m in marks], peak_rss_mib(proc.pid),
+                            peak_rss_mib(web) if web else 0.0)
             if time.monotonic() > deadline:
                 break
-        raise RuntimeError(f"no '{mark}' mark from {cmd[0]}")
+        raise RuntimeError(f"no {', '.join(m for m in marks if m not in seen)} mark from {cmd[0]}")
     finally:
         stop(proc)
 
@@ -175,10 +181,10 @@ def startup(build, sizes, report):
             env.pop("WAYLAND_DISPLAY", None)
             app_runs, bare_runs = [], []
             for _ in range(RUNS):  # interleaved, so drift hits both alike
-                a = time_to_mark([player], env)
+                a = time_to_mark([player], env, ("first-cards", "whole-library"))
                 b = time_to_mark([bare, library], env)
-                app_runs.append(dict(t=a[0], host=a[1], web=a[2]))
-                bare_runs.append(dict(t=b[0], host=b[1], web=b[2]))
+                app_runs.append(dict(t=a[0][0], whole=a[0][1], host=a[1], web=a[2]))
+                bare_runs.append(dict(t=b[0][0], host=b[1], web=b[2]))
             results[n] = (app_runs, bare_runs)
             print(f"--- {n} entries, medians of {RUNS}")
             for key, label, unit in (("t", "launch -> first cards", "s"),
@@ -186,6 +192,7 @@ def startup(build, sizes, report):
                                      ("web", "peak RSS, web process", "MiB")):
                 report.figure(f"player {label}", median_of(app_runs, key), unit)
                 report.figure(f"bare page {label}", median_of(bare_runs, key), unit)
+            report.figure("player launch -> whole library searchable", median_of(app_runs, "whole"), "s")
     small = min(sizes)
     app_small, bare_small = results[small]
     report.ratio(f"first cards at {small}: player / bare page", median_of(app_small, "t"),
@@ -200,6 +207,8 @@ def startup(build, sizes, report):
                      median_of(bare_runs, "t"), None, "s")
     big = max(sizes)
     app_big, bare_big = results[big]
+    report.ratio(f"whole library at {big}: player / bare page's first cards",
+                 median_of(app_big, "whole"), median_of(bare_big, "t"), 1.0, "s")
     report.ratio(f"host peak RSS at {big} / bare page's", median_of(app_big, "host"),
                  median_of(bare_big, "host"), 1.5, "MiB")
     report.ratio(f"web process peak RSS at {big} / bare page's", median_of(app_big, "web"),
