@@ -38,11 +38,17 @@ export async function loadFirstScreen() {
   const entries = Array.isArray(head?.entries) ? head.entries : [];
   setMedia(entries);
   if (!(head?.total > entries.length)) return false;
-  pending = { entries: [], removed: new Set() };
+  pending = emptyLog();
   return true;
 }
 
+function emptyLog() {
+  return { entries: [], removed: new Set() };
+}
+
+// From the media server; the host answers directly when there is none.
 async function fetchLibrary() {
+  if (!S.libraryUrl) return goJson('getLibrary');
   try {
     const res = await fetch(S.libraryUrl, { cache: 'no-store' });
     if (res.ok) {
@@ -57,9 +63,9 @@ async function fetchLibrary() {
 
 // The whole library, with what changed meanwhile applied over it.
 export async function loadWholeLibrary() {
-  if (!pending && S.libraryUrl) pending = { entries: [], removed: new Set() };
-  const list = S.libraryUrl ? await fetchLibrary() : await goJson('getLibrary');
-  const meanwhile = pending || { entries: [], removed: new Set() };
+  pending = pending || emptyLog();
+  const list = await fetchLibrary();
+  const meanwhile = pending;
   pending = null;
   let media = Array.isArray(list) ? list : [];
   if (meanwhile.removed.size) media = media.filter((m) => !meanwhile.removed.has(m.id));
