@@ -11,7 +11,8 @@ read once the cards are painted.
 
 Playback: CPU of the player's web process while one audio track plays in
 the library view, against gst-launch-1.0 playing the same file into a
-synchronised fake sink; then with the window hidden.
+synchronised fake sink; then with the window minimised. Once with a new
+user's settings (the visualiser strip on) and once with the strip off.
 
 Usage: window_bench.py <build-dir> startup [entries...]
        window_bench.py <build-dir> playback
@@ -275,6 +276,57 @@ class Pulse:
                        stderr=subprocess.DEVNULL)
 
 
+def minimise(pid, env):
+    """Minimises the window as a user does, with its own minimise button (the window
+    manager then iconifies it), and checks that it really is minimised."""
+    subprocess.run(["xdotool", "mousemove", "1164", "16", "click", "1"], env=env, check=True)
+    win = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name",
+                          "^Ostrel Media Player$"], env=env, capture_output=True,
+                         text=True).stdout.split()
+    for _ in range(20):
+        time.sleep(0.5)
+        states = [subprocess.run(["xprop", "-id", w, "WM_STATE"], env=env, capture_output=True,
+                                 text=True).stdout for w in win]
+        if any("Iconic" in state for state in states):
+            return
+    raise RuntimeError(f"the window did not minimise: {states}")
+
+
+def play_in_window(player, env, pulse, seconds):
+    """Starts the player, plays the first card and returns the web process's CPU share
+    with the library view shown, then with the window minimised, and whether sound still
+    flowed at the end."""
+    proc = subprocess.Popen([player], env=env, stderr=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, text=True)
+    try:
+        for line in proc.stderr:
+            if line.startswith("ostrel-mark first-cards"):
+                break
+        web = web_process(proc.pid)
+        # The first card of the library view (the window fills the 1280 x 720 screen).
+        subprocess.run(["xdotool", "mousemove", "350", "300", "click", "1"], env=env, check=True)
+        time.sleep(2)
+        subprocess.run(["xdotool", "mousemove", "1270", "10"], env=env, check=True)
+        for _ in range(30):
+            if pulse.playing():
+                break
+            time.sleep(0.5)
+        else:
+            raise RuntimeError("the player did not start playing")
+        time.sleep(3)
+        visible = cpu_share(web, seconds)
+        minimise(proc.pid, env)
+        time.sleep(3)
+        hidden = cpu_share(web, seconds)
+        return visible, hidden, pulse.playing()
+    finally:
+        stop(proc)
+
+
+# The settings a new user has (the visualiser strip on), and the same with the strip off.
+PLAYBACK_CASES = (("defaults", None), ("visualiser off", {"visualizerOn": False}))
+
+
 def playback(build, report, seconds=20):
     player = os.path.join(build, "app/ostrel")
     with tempfile.TemporaryDirectory(prefix="ostrel-bench-play-") as work, Xvfb() as x:
@@ -293,45 +345,29 @@ def playback(build, report, seconds=20):
             peer = cpu_share(gst.pid, seconds)
             gst.terminate()
             gst.wait()
-            proc = subprocess.Popen([player], env=env, stderr=subprocess.PIPE,
-                                    stdout=subprocess.DEVNULL, text=True)
-            try:
-                for line in proc.stderr:
-                    if line.startswith("ostrel-mark first-cards"):
-                        break
-                web = web_process(proc.pid)
-                # The first card of the library view (the window fills the 1280 x 720 screen).
-                xdo = dict(env)
-                subprocess.run(["xdotool", "mousemove", "350", "300", "click", "1"], env=xdo,
-                               check=True)
-                time.sleep(2)
-                subprocess.run(["xdotool", "mousemove", "1270", "10"], env=xdo, check=True)
-                for _ in range(30):
-                    if pulse.playing():
-                        break
-                    time.sleep(0.5)
+            report.figure("gst-launch-1.0 playbin, fakesink sync=true", 100 * peer, "% core")
+            # A window manager, so that the window can be minimised.
+            wm = subprocess.Popen(["metacity", "--replace"], env=env, stderr=subprocess.DEVNULL)
+            time.sleep(1)
+            settings = os.path.join(home, "OstrelMediaPlayer/settings.json")
+            for name, overrides in PLAYBACK_CASES:
+                if overrides is None:
+                    if os.path.exists(settings):
+                        os.remove(settings)
                 else:
-                    raise RuntimeError("the player did not start playing")
-                time.sleep(3)
-                visible = cpu_share(web, seconds)
-                win = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name",
-                                      "^Ostrel Media Player$"], env=xdo, capture_output=True,
-                                     text=True).stdout.split()
-                subprocess.run(["xdotool", "windowunmap", win[0]], env=xdo, check=True)
-                time.sleep(3)
-                hidden = cpu_share(web, seconds)
-                still = pulse.playing()
-            finally:
-                stop(proc)
-    report.figure("gst-launch-1.0 playbin, fakesink sync=true", 100 * peer, "% core")
-    report.figure("player web process, library view, playing", 100 * visible, "% core")
-    report.figure("player web process, window hidden, playing", 100 * hidden, "% core")
-    report.ratio("web process while playing / gst-launch", 100 * visible, 100 * peer, 3, "%")
-    report.ratio("web process while playing / 5 % of a core", 100 * visible, 5, 1, "%")
-    report.ratio("hidden window / 5 % of a core", 100 * hidden, 5, 1, "%")
-    if not still:
-        report.missed += 1
-        print("playback stopped when the window was hidden  MISSED")
+                    with open(settings, "w") as f:
+                        json.dump(overrides, f)
+                visible, hidden, still = play_in_window(player, env, pulse, seconds)
+                report.figure(f"player web process, {name}, playing", 100 * visible, "% core")
+                report.figure(f"player web process, {name}, hidden", 100 * hidden, "% core")
+                report.ratio(f"{name}: playing / gst-launch", 100 * visible, 100 * peer, 3, "%")
+                report.ratio(f"{name}: playing / 5 % of a core", 100 * visible, 5, 1, "%")
+                report.ratio(f"{name}: hidden / 5 % of a core", 100 * hidden, 5, 1, "%")
+                if not still:
+                    report.missed += 1
+                    print(f"{name}: playback stopped when the window was hidden  MISSED")
+            wm.terminate()
+            wm.wait()
 
 
 def main():

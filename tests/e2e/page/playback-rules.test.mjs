@@ -231,3 +231,36 @@ test('start-up runs once; host hand-over and native progress', async () => {
   assert.equal((await state(page)).index, 0);
   await page.close();
 });
+
+// The playing bars step from the page's own timer while playing, and stand
+// still when paused or hidden: no animation the engine would service on
+// every frame.
+test('the playing bars move only while playing and shown', async () => {
+  const { page, errors } = await openPage(browser, { media: five() });
+  const heights = () => page.evaluate(() => [...document.querySelectorAll('.is-playing .eq-bars i')]
+    .map((i) => i.style.transform).join(' '));
+  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
+  await waitPlaying(page);
+  const animated = await page.evaluate(() => [...document.querySelectorAll('.eq-bars i, .vinyl')]
+    .filter((el) => getComputedStyle(el).animationName !== 'none').length);
+  assert.equal(animated, 0, 'no CSS animation on the playing marks');
+  const seen = new Set();
+  for (let i = 0; i < 6; i++) {
+    seen.add(await heights());
+    await page.waitForTimeout(260);
+  }
+  assert.ok(seen.size >= 3, `the bars step while playing: ${[...seen].join(' | ')}`);
+  assert.ok([...seen].every((h) => /scaleY/.test(h)), 'the current card has its bars');
+
+  await page.evaluate(() => togglePlay());
+  await page.waitForFunction(() => !S.isPlaying);
+  const paused = await page.evaluate(async () => {
+    const marks = () => [...document.querySelectorAll('.eq-bars i')].map((i) => i.style.transform).join(' ');
+    const a = marks();
+    await new Promise((r) => setTimeout(r, 700));
+    return [a, marks()];
+  });
+  assert.equal(paused[1], paused[0], 'paused: the bars stand still');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
