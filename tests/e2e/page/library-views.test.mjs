@@ -188,3 +188,42 @@ test('folder scan results and thumbnail-less intake as toasts', async () => {
   await page.waitForFunction(() => document.querySelectorAll('.toast').length === 0, null, { timeout: 5000 });
   await page.close();
 });
+
+// The backdrop is one image of the theme in force at the window's size: the
+// top-left corner carries the theme's glow over its background, the bottom
+// its plain second background; a new theme or size paints it again.
+test('the backdrop image follows the theme and the window size', async () => {
+  const { page, errors } = await openPage(browser, { media: [makeEntry(1)] });
+  const backdrop = async (old) => {
+    for (let i = 0; i < 100; i++) {
+      const seen = await page.evaluate(async (old) => {
+        const url = /url\("?(blob:[^")]+)/.exec(document.body.style.background)?.[1];
+        if (!url || url === old) return null;
+        const img = await createImageBitmap(await (await fetch(url)).blob());
+        const g = new OffscreenCanvas(img.width, img.height).getContext('2d');
+        g.drawImage(img, 0, 0);
+        const px = (x, y) => [...g.getImageData(x, y, 1, 1).data.slice(0, 3)];
+        return { url, width: img.width, height: img.height, corner: px(0, 0), bottom: px(0, img.height - 1) };
+      }, old);
+      if (seen) return seen;
+      await page.waitForTimeout(100);
+    }
+    throw new Error('no new backdrop image');
+  };
+  const near = (got, want, label) => got.forEach((v, i) => assert.ok(Math.abs(v - want[i]) <= 6,
+    `${label}: ${got} vs ${want}`));
+
+  const first = await backdrop(null);
+  await page.evaluate(() => applyTheme('dark'));
+  const dark = await backdrop(first.url);
+  // #0f1218 under #6d7cff at 20 %; #151a23 at the bottom.
+  near(dark.corner, [34, 39, 70], 'dark corner');
+  near(dark.bottom, [21, 26, 35], 'dark bottom');
+  assert.deepEqual([dark.width, dark.height], await page.evaluate(() => [innerWidth, innerHeight]));
+
+  await page.setViewportSize({ width: 1100, height: 700 });
+  const resized = await backdrop(dark.url);
+  assert.deepEqual([resized.width, resized.height], [1100, 700]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

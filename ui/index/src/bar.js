@@ -8,6 +8,7 @@ import { go } from './bridge.js';
 import { renders } from './renders.js';
 import { ensureAudioGraph } from './audio-graph.js';
 import { startVisualizer, stopVisualizer } from './visualizer.js';
+import { stepPlayingMarks } from './stepped-motion.js';
 import { toggleEq } from './equalizer.js';
 import { fsVizProgress } from './immersive.js';
 import { toggleLyrics, trackLyricLine } from './lyrics.js';
@@ -159,7 +160,10 @@ function drawProgress() {
 
 export function updateProgress() {
   // A hidden or minimised window draws nothing; it catches up when shown.
-  if (!document.hidden) drawProgress();
+  if (!document.hidden) {
+    drawProgress();
+    if (S.isPlaying) stepPlayingMarks();
+  }
   pushMiniStateNow();
   reportPlayerState();
   if (S.fsVizOpen) fsVizProgress();

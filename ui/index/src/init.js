@@ -5,6 +5,7 @@ import { goJson, isBound } from './bridge.js';
 import { renders } from './renders.js';
 import { updateVideoVolUI } from './video-overlay.js';
 import { applyTheme } from './themes.js';
+import { wireBackdrop } from './backdrop.js';
 import { applyLanguage } from './i18n.js';
 import { audioEl, videoEl } from './elements.js';
 import { effectiveVolume } from './playback.js';
@@ -53,6 +54,7 @@ async function run() {
   setMediaUrl(start.mediaUrl);
   S.libraryUrl = typeof start.libraryUrl === 'string' ? start.libraryUrl : '';
   applyTheme(S.settings.theme || 'ostrel');
+  wireBackdrop();
   applyLanguage(S.settings.language || 'en');
   const level = effectiveVolume();
   const rate = S.settings.playbackRate || 1;

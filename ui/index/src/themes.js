@@ -1,6 +1,7 @@
 // The colour themes, in picker order. Colours live in the style sheet; the
 // list here feeds the picker's swatches.
 import { S } from './state.js';
+import { refreshBackdrop } from './backdrop.js';
 
 export const THEMES = [
   ['ostrel', 'Ostrel', '#e10a17'],
@@ -18,4 +19,7 @@ export function applyTheme(key) {
   if (S.settings) S.settings.theme = key;
   document.documentElement.setAttribute('data-theme', key);
   document.body.setAttribute('data-theme', key);
+  // The style sheet's gradients show the new theme until its image is ready.
+  document.body.style.background = '';
+  refreshBackdrop();
 }

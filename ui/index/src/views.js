@@ -16,7 +16,7 @@ import { renderCollectionView } from './collection-views.js';
 import { renderPlaylistsView } from './playlist-views.js';
 import { renderNowPlayingView } from './nowplaying-view.js';
 import { renderStatsView } from './stats-view.js';
-import { syncSteppedMotion } from './stepped-motion.js';
+import { drawPlayingMarks } from './stepped-motion.js';
 
 const area = () => document.getElementById('content-area');
 
@@ -112,7 +112,6 @@ export function renderContinueRow() {
 
 // Moves the "playing" marks of cards and rows to the current entry.
 export function updatePlayingMarks() {
-  syncSteppedMotion();
   const box = area();
   if (!box) return;
   if (S.view === 'nowplaying') {
@@ -128,6 +127,7 @@ export function updatePlayingMarks() {
     el.classList.add('is-current');
     el.classList.toggle('is-playing', S.isPlaying);
   }
+  drawPlayingMarks();
 }
 
 function clearSearchBox() {

@@ -1,0 +1,85 @@
+// The page's backdrop (two soft glows in the top corners over a vertical
+// fade) is painted once into an image for the current theme and window size.
+// Drawn as CSS gradients, the engine computes the gradients again for every
+// repaint of anything in front of them, and the panels are see-through, so
+// each progress step of a playing track paid for three window-sized
+// gradients. The style sheet's gradients stay as they are until the image is
+// ready, and for engines without a 2D canvas.
+
+const RESIZE_MS = 200;
+
+let url = '';
+let pending = 0;
+
+// "#rrggbb" or "#rgb" as [r, g, b]; anything else null.
+export function rgb(hex) {
+  let digits = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(hex.trim())?.[1];
+  if (!digits) return null;
+  if (digits.length === 3) digits = [...digits].map((d) => d + d).join('');
+  const n = parseInt(digits, 16);
+  return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+}
+
+// An elliptical glow of `color` at `alpha` from (x, 0), fading out at 70 % of
+// its radii, as radial-gradient(rx ry at x 0, color alpha, transparent 70%).
+function glow(g, x, rx, ry, color, alpha) {
+  const [r, gr, b] = color;
+  g.save();
+  g.translate(x, 0);
+  g.scale(1, ry / rx);
+  const grad = g.createRadialGradient(0, 0, 0, 0, 0, rx);
+  grad.addColorStop(0, `rgba(${r},${gr},${b},${alpha})`);
+  grad.addColorStop(0.7, `rgba(${r},${gr},${b},0)`);
+  g.fillStyle = grad;
+  g.fillRect(-x, 0, g.canvas.width, (g.canvas.height * rx) / ry);
+  g.restore();
+}
+
+// Paints the backdrop for the theme in force into a canvas of w x h.
+export function drawBackdrop(g, w, h, colors) {
+  const fade = g.createLinearGradient(0, 0, 0, h);
+  fade.addColorStop(0, `rgb(${colors.bg})`);
+  fade.addColorStop(1, `rgb(${colors.bg2})`);
+  g.fillStyle = fade;
+  g.fillRect(0, 0, w, h);
+  glow(g, 0, 900, 600, colors.primary, 0.2);
+  glow(g, w, 800, 600, colors.success, 0.09);
+}
+
+function themeColors() {
+  const style = getComputedStyle(document.documentElement);
+  const read = (name) => rgb(style.getPropertyValue(name));
+  const colors = { bg: read('--bg'), bg2: read('--bg-2'), primary: read('--primary'), success: read('--success') };
+  return Object.values(colors).every(Boolean) ? colors : null;
+}
+
+function paint() {
+  pending = 0;
+  const w = window.innerWidth;
+  const h = window.innerHeight;
+  const colors = themeColors();
+  const canvas = document.createElement('canvas');
+  const g = w > 0 && h > 0 && colors && canvas.getContext ? canvas.getContext('2d') : null;
+  if (!g) return;
+  canvas.width = w;
+  canvas.height = h;
+  drawBackdrop(g, w, h, colors);
+  canvas.toBlob((blob) => {
+    if (!blob) return;
+    const old = url;
+    url = URL.createObjectURL(blob);
+    document.body.style.background = `url("${url}") 0 0 no-repeat, rgb(${colors.bg2})`;
+    if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
+  }, 'image/png');
+}
+
+// Paints it again soon (after a resize or a change of theme settles).
+export function refreshBackdrop(delay = 0) {
+  if (pending) clearTimeout(pending);
+  pending = setTimeout(paint, delay);
+}
+
+export function wireBackdrop() {
+  window.addEventListener('resize', () => refreshBackdrop(RESIZE_MS));
+  refreshBackdrop();
+}
