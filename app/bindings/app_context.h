@@ -47,7 +47,7 @@ struct AppContext {
   std::function<void()> onUiReady{};
   // Called when entries may have been added (scan, intake): starts the
   // background tag reading. Empty until start-up sets it.
-  std::function<void()> libraryGrew;
+  std::function<void()> libraryGrew{};
 };
 
 }  // namespace ostrel

@@ -7,8 +7,10 @@
 namespace ostrel {
 
 DesktopControls::DesktopControls(AppContext& app, const DesktopFacilities& facilities,
-                                 const std::string& iconFile, std::string miniPageHtml)
+                                 std::string iconFile, std::string miniPageHtml)
     : app_(app),
+      facilities_(facilities),
+      iconFile_(std::move(iconFile)),
       mini_(app.host, MiniViewFactory{facilities.makeView, facilities.makeFloatingWindow},
             std::move(miniPageHtml)) {
   mini_.bindMainView();
@@ -17,16 +19,20 @@ DesktopControls::DesktopControls(AppContext& app, const DesktopFacilities& facil
       if (auto state = readPlayerReport(text)) mediaControls_->update(*state);
     return kNullResult;
   });
-  if (facilities.makeMediaControls)
-    mediaControls_ = facilities.makeMediaControls([this](const MediaRequest& r) { onRequest(r); });
-  if (facilities.makeTray) {
+}
+
+void DesktopControls::start() {
+  if (mediaControls_ || tray_) return;
+  if (facilities_.makeMediaControls)
+    mediaControls_ = facilities_.makeMediaControls([this](const MediaRequest& r) { onRequest(r); });
+  if (facilities_.makeTray) {
     TrayActions actions;
     actions.open = [this] { app_.window.showAndFocus(); };
     actions.quit = [this] { quit(); };
     // Closing the window hides it only while a tray host really shows the
     // icon; without one, closing ends the program.
     actions.shownChanged = [this](bool shown) { app_.closeToTray = shown; };
-    tray_ = facilities.makeTray(iconFile, std::move(actions));
+    tray_ = facilities_.makeTray(iconFile_, std::move(actions));
   }
 }
 

@@ -18,11 +18,15 @@ namespace ostrel {
 class DesktopControls {
  public:
   // Binds openMiniPlayer, closeMiniPlayer, pushMiniState and pushPlayerState
-  // into the main view, and starts the tray and the media controls when the
-  // platform has them.
-  DesktopControls(AppContext& app, const DesktopFacilities& facilities, const std::string& iconFile,
+  // into the main view; start() brings up the rest.
+  DesktopControls(AppContext& app, const DesktopFacilities& facilities, std::string iconFile,
                   std::string miniPageHtml);
   ~DesktopControls();
+
+  // Starts the tray and the media controls when the platform has them (once;
+  // they talk to the session bus, so this comes after the page was asked
+  // for and overlaps with the web process starting).
+  void start();
 
   // The tray's and the media controls' "Quit": the icon goes, the library is
   // saved and the loop ends; shutdown follows after the loop.
@@ -32,6 +36,8 @@ class DesktopControls {
   void onRequest(const MediaRequest& request);
 
   AppContext& app_;
+  DesktopFacilities facilities_;
+  std::string iconFile_;
   MiniPlayer mini_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<MediaControls> mediaControls_;

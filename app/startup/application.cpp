@@ -169,6 +169,7 @@ int Application::run() {
     app.host.host().navigate(fileUrlFor(parts_->pageFile));
   else
     app.host.host().setHtml(std::string(html));  // no writable temporary folder
+  parts_->desktop->start();
   app.host.host().run();
   shutdown();
   return 0;
