@@ -180,6 +180,11 @@ def startup(build, sizes, report):
             env = dict(os.environ, HOME=home, DISPLAY=x.display, OSTREL_STARTUP_MARKS="1",
                        GSETTINGS_BACKEND="memory", XDG_RUNTIME_DIR=runtime)
             env.pop("WAYLAND_DISPLAY", None)
+            # One session first, as a user has had: it ends by keeping the first
+            # screen for the next start, and both programs then read a library
+            # file the system has cached.
+            time_to_mark([player], env, ("whole-library",))
+            time_to_mark([bare, library], env)
             app_runs, bare_runs = [], []
             for _ in range(RUNS):  # interleaved, so drift hits both alike
                 a = time_to_mark([player], env, ("first-cards", "whole-library"))

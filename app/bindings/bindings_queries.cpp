@@ -4,6 +4,7 @@
 
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
+#include "backend/library/head_file.h"
 #include "backend/json/json_writer.h"
 #include "backend/library/library_json.h"
 
@@ -46,19 +47,16 @@ void bindQueries(AppContext& app) {
                 [](Library& l) { return l.GetRecentlyPlayed(kListLimit); });
   bindMediaList(app, "getMostPlayed", [](Library& l) { return l.GetMostPlayed(kListLimit); });
   bindMediaList(app, "getFavorites", [](Library& l) { return l.GetFavorites(); });
-  // The first screen of the library view, answered as soon as the store has
-  // loaded; the rest comes over the media server's /library.
+  // The first screen of the library view: the one kept at the end of the
+  // last session while it still fits library.json, else picked in the store
+  // once it has loaded. The rest comes over the media server's /library.
   bindLater<std::string, std::string, int64_t>(
       app.host, app.tasks, "getLibraryHead",
       [&app](const std::string& field, const std::string& dir, int64_t count) {
         const size_t wanted = static_cast<size_t>(std::clamp<int64_t>(count, 0, kHeadLimit));
-        Library::Head head = app.library.GetLibraryHead(field, dir, wanted);
-        std::string out;
-        JsonWriter w(out, false);
-        w.beginObject().member("total", head.total).key("entries").beginArray();
-        for (const MediaFile& m : head.entries) writeMediaFile(w, m);
-        w.endArray().endObject();
-        return out;
+        if (auto kept = readHeadFile(libraryHeadPath(), libraryPath(), {field, dir, wanted}))
+          return std::move(*kept);
+        return encodeLibraryHead(app.library.GetLibraryHead(field, dir, wanted));
       });
 
   bindLater<int64_t>(app.host, app.libraryQueue, "toggleFavorite", [&app](int64_t id) {

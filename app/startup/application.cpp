@@ -20,6 +20,7 @@
 #include "app/startup/startup.h"
 #include "app/thumbnails/thumbnail_sweep.h"
 #include "backend/json/json_writer.h"
+#include "backend/library/head_file.h"
 #include "backend/media/thumbnail_cache.h"
 #include "platform/shell_thumbnail.h"
 
@@ -123,6 +124,18 @@ void installWindowHandlers(AppContext& app) {
   app.tasks.onSignals({SIGTERM, SIGHUP, SIGINT}, [&app](int) { app.host.host().terminate(); });
 }
 
+// The library view's first screen, in the order the page will ask for it,
+// beside the library just saved: the next start draws it before the whole
+// library has loaded.
+void keepFirstScreen(AppContext& app) {
+  const Settings s = app.settings.get();
+  const HeadOrder order{s.SortField.empty() ? "dateAdded" : s.SortField,
+                        s.SortDir.empty() ? "desc" : s.SortDir, kFirstScreenEntries};
+  const std::string answer =
+      encodeLibraryHead(app.library.GetLibraryHead(order.field, order.dir, order.count));
+  writeHeadFile(libraryHeadPath(), libraryPath(), order, answer);
+}
+
 }  // namespace
 
 Application::Application(const PlatformParts& platform, std::unique_ptr<InstanceLock> instanceLock,
@@ -190,6 +203,7 @@ void Application::shutdown() {
   parts_->upkeep.reset();
   const std::string error = parts_->saver.saveNow();
   if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());
+  else keepFirstScreen(parts_->app);
   finishCore({parts_->pageFile, parts_->iconFile});
 }
 

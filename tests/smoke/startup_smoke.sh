@@ -64,4 +64,29 @@ done
 if [ -n "$SHOT" ]; then import -window root "$SHOT" || true; fi
 stop_player
 [ "$STATUS" = "0" ] || fail "the player did not end cleanly on SIGTERM (status ${STATUS:-still running})"
+
+# 4. The end of the session kept the first screen beside the library it was
+# picked from, and the next start draws from it the same newest cards.
+python3 - "$HOME/OstrelMediaPlayer" "$ENTRIES" <<'PY' || fail "no first screen kept for the next start"
+import json, os, sys
+folder, n = sys.argv[1], int(sys.argv[2])
+header, answer = open(os.path.join(folder, "library-head.json")).read().split("\n", 1)
+header, answer = json.loads(header), json.loads(answer)
+assert header["size"] == os.path.getsize(os.path.join(folder, "library.json")), header
+assert (header["field"], header["dir"], header["count"]) == ("dateAdded", "desc", 150), header
+assert answer["total"] == n and len(answer["entries"]) == 150, answer["total"]
+assert max(e["id"] for e in answer["entries"]) == n
+PY
+: > "$WORK/out.log"
+start_player
+for _ in $(seq 1 180); do
+  grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
+  kill -0 "$PID" 2>/dev/null || fail "the player ended on its second start"
+  sleep 0.5
+done
+grep -q "^ostrel-mark first-cards " "$WORK/out.log" || fail "no first cards on the second start"
+TOP=$(inspect "document.querySelector('#media-holder [data-id]')?.dataset.id")
+[ "$TOP" = "\"$ENTRIES\"" ] || fail "second start: the first card is entry $TOP, not the newest ($ENTRIES)"
+[ "$(inspect 'S.media.length')" = "$ENTRIES" ] || fail "second start: the page holds $(inspect 'S.media.length') entries"
+stop_player
 echo "startup smoke: first cards at $FIRST ms, whole library at $WHOLE ms (monotonic clock)"

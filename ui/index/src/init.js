@@ -62,8 +62,10 @@ async function run() {
   audioEl().playbackRate = rate;
   videoEl().volume = level;
   updateVideoVolUI();
-  const [more, pls] = await Promise.all([loadFirstScreen(), goJson('getPlaylists')]);
-  S.playlists = Array.isArray(pls) ? pls : [];
+  // The playlists come from the store, which may still be loading: the
+  // first screen does not wait for them, the sidebar shows them when in.
+  const playlists = goJson('getPlaylists');
+  const more = await loadFirstScreen();
   document.getElementById('app')?.classList.remove('hidden');
   document.getElementById('loading-overlay')?.classList.add('hidden');
   drawLayoutButton();
@@ -75,6 +77,10 @@ async function run() {
   wireTopBar();
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');
+  const pls = await playlists;
+  S.playlists = Array.isArray(pls) ? pls : [];
+  renders.sidebar();
+  if (S.view === 'playlists') renders.content();
   if (more) await wholeLibraryIn();
   markWhenPainted('whole-library');
   await loadAvailability();

@@ -8,7 +8,8 @@ import { S } from './state.js';
 import { goJson, isBound } from './bridge.js';
 import { mergeEntries, setMedia } from './media-list.js';
 
-// A few screens of cards on a large window.
+// A few screens of cards on a large window (the host keeps this many for the
+// next start: kFirstScreenEntries).
 const HEAD_COUNT = 150;
 
 let pending = null;  // {entries: [], removed: Set} while the whole library is on its way

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "backend/library/head_file.h"
+#include "backend/util/atomic_file.h"
 #include "store_fixture.h"
 
 using namespace ostrel;
@@ -98,4 +103,69 @@ TEST_F(H, AReaderThatComesDuringALoadWaitsForTheWholeStore) {
   EXPECT_EQ(loading.AllMediaIDs().size(), 2000u);
   loader.join();
   EXPECT_EQ(loading.NextMediaID(), lib->NextID);
+}
+
+// The first screen kept beside library.json is handed back only for the very
+// file it was picked from, in the same order and count, and only whole.
+TEST(HeadFile, KeptOnlyForTheSameLibraryFileAndOrder) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string head = dir / "library-head.json";
+  const std::string library = dir.write("library.json", "{\"media\":[]}");
+  const HeadOrder order{"dateAdded", "desc", 150};
+  Library::Head picked;
+  picked.total = 2;
+  picked.entries.push_back(MediaFile{});
+  picked.entries.back().ID = 7;
+  picked.entries.back().Title = "Seven \"quoted\"";
+  const std::string answer = encodeLibraryHead(picked);
+  ASSERT_EQ(writeHeadFile(head, library, order, answer), "");
+  EXPECT_EQ(readHeadFile(head, library, order), answer);
+
+  struct Case {
+    const char* what;
+    HeadOrder asked;
+  } others[] = {
+      {"another field", {"title", "desc", 150}},
+      {"another direction", {"dateAdded", "asc", 150}},
+      {"another count", {"dateAdded", "desc", 60}},
+  };
+  for (const Case& c : others) EXPECT_EQ(readHeadFile(head, library, c.asked), std::nullopt) << c.what;
+
+  // A library saved since (same size, later time), or replaced by another file.
+  const std::string text = "{\"media\":[]}";
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"rewritten in place",
+       [&] {
+         fs::last_write_time(library, fs::last_write_time(library) + std::chrono::seconds(2));
+       }},
+      {"replaced by a rename",
+       [&] {
+         dir.write("next.json", text);
+         fs::rename(dir / "next.json", library);
+       }},
+      {"gone", [&] { fs::remove(library); }},
+  };
+  for (const Change& c : changes) {
+    dir.write("library.json", text);
+    ASSERT_EQ(writeHeadFile(head, library, order, answer), "") << c.what;
+    ASSERT_TRUE(readHeadFile(head, library, order)) << c.what;
+    c.apply();
+    EXPECT_EQ(readHeadFile(head, library, order), std::nullopt) << c.what;
+  }
+
+  // A damaged file is not handed to the page, which would show an empty library.
+  dir.write("library.json", text);
+  ASSERT_EQ(writeHeadFile(head, library, order, answer), "");
+  std::string kept;
+  ASSERT_TRUE(readWholeFile(head, kept));
+  for (size_t cut : {kept.size() - 1, kept.find('\n') + 5, kept.find('\n')}) {
+    dir.write("library-head.json", kept.substr(0, cut));
+    EXPECT_EQ(readHeadFile(head, library, order), std::nullopt) << "cut at " << cut;
+  }
+  dir.write("library-head.json", kept);
+  EXPECT_EQ(readHeadFile(head, library, order), answer);
 }
