@@ -3,8 +3,11 @@
 #   start-up at 200, 10,000 and 100,000 entries against a bare WebKitGTK
 #   page (bench/bare_page) that fetches the same library.json, parses it and
 #   paints 60 cards; peak memory of the program and its web process;
-#   the web process's CPU while one audio track plays, against gst-launch-1.0.
-# Usage: bench/bench-window.sh [build-dir]   (RUNS=3, SIZES="200 10000 100000")
+#   the web process's CPU while one audio track plays, against gst-launch-1.0;
+#   with 100,000 entries, search keystrokes to the painted list and the
+#   answer time of recordPlay at each track start.
+# Usage: bench/bench-window.sh [build-dir]   (RUNS=3, SIZES="200 10000 100000",
+#        INTERACTION_ENTRIES=100000)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -12,4 +15,5 @@ cmake --build "$BUILD" --target bare_page library_store_bench ostrel >/dev/null 
 status=0
 python3 bench/window_bench.py "$BUILD" startup ${SIZES:-200 10000 100000} || status=1
 python3 bench/window_bench.py "$BUILD" playback || status=1
+python3 bench/window_bench.py "$BUILD" interaction ${INTERACTION_ENTRIES:-100000} || status=1
 exit $status

@@ -14,8 +14,12 @@ the library view, against gst-launch-1.0 playing the same file into a
 synchronised fake sink; then with the window minimised. Once with a new
 user's settings (the visualiser strip on) and once with the strip off.
 
+Interaction: search keystrokes and play statistics with a large library
+(bench/window_interaction.py).
+
 Usage: window_bench.py <build-dir> startup [entries...]
        window_bench.py <build-dir> playback
+       window_bench.py <build-dir> interaction [entries]   (default 100000)
 Prints medians, ratios and bars; exits 1 when a bar is missed.
 """
 import json
@@ -384,6 +388,9 @@ def main():
         startup(build, sizes, report)
     elif what == "playback":
         playback(build, report)
+    elif what == "interaction":
+        from window_interaction import interaction
+        interaction(build, int(sys.argv[3]) if len(sys.argv) > 3 else 100000, report)
     else:
         sys.exit(f"unknown measurement: {what}")
     sys.exit(1 if report.missed else 0)

@@ -18,27 +18,58 @@ bool marksWanted() {
   return v && *v && std::strcmp(v, "0") != 0;
 }
 
-// Mark names are short words; anything else is not printed as given.
-bool plainName(const char* s) {
-  if (!s || !*s || std::strlen(s) > 64) return false;
-  for (const char* p = s; *p; ++p)
-    if (!(g_ascii_isalnum(*p) || *p == '-' || *p == '_')) return false;
+// Mark names are short words.
+bool plainName(std::string_view s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s)
+    if (!(g_ascii_isalnum(c) || c == '-' || c == '_')) return false;
   return true;
+}
+
+// Digits with at most one point between them: nothing a reader of the
+// line could take for another field.
+bool plainNumber(std::string_view s) {
+  if (s.empty() || s.size() > 12 || s.front() == '.' || s.back() == '.') return false;
+  int points = 0;
+  for (char c : s) {
+    if (c == '.')
+      ++points;
+    else if (!g_ascii_isdigit(c))
+      return false;
+  }
+  return points <= 1;
 }
 
 void onMark(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* v = webkit_javascript_result_get_js_value(result);
   if (!v || !jsc_value_is_string(v)) return;
-  char* name = jsc_value_to_string(v);
+  char* text = jsc_value_to_string(v);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const double ms = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-  std::fprintf(stderr, "ostrel-mark %s %.1f\n", plainName(name) ? name : "unnamed", ms);
+  // Anything else is not printed as given.
+  auto line = markLine(text ? text : "", ms);
+  g_free(text);
+  if (!line) line = markLine("unnamed", ms);
+  std::fputs(line->c_str(), stderr);
   std::fflush(stderr);
-  g_free(name);
 }
 
 }  // namespace
+
+std::optional<std::string> markLine(std::string_view message, double ms) {
+  const size_t space = message.find(' ');
+  const std::string_view name = message.substr(0, space);
+  const std::string_view value =
+      space == std::string_view::npos ? std::string_view() : message.substr(space + 1);
+  if (!plainName(name)) return std::nullopt;
+  if (space != std::string_view::npos && !plainNumber(value)) return std::nullopt;
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%.1f", ms);
+  std::string line = "ostrel-mark " + std::string(name) + " " + clock;
+  if (!value.empty()) line += " " + std::string(value);
+  return line + "\n";
+}
 
 void installStartupMarks(WebHost& host) {
   if (!marksWanted()) return;

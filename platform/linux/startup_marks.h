@@ -8,7 +8,16 @@
 //
 // on standard error, so a script that noted the clock when it started the
 // program can tell how long each stage took without taking screenshots.
+// A mark may carry one measurement the page took itself ("search-key 12.5",
+// milliseconds): it is printed after the clock,
+//
+//   ostrel-mark <name> <CLOCK_MONOTONIC milliseconds> <value>
+//
 // Without the variable nothing is registered and the page's posts go nowhere.
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/webhost.h"
 
@@ -17,5 +26,11 @@ namespace ostrel {
 // `host` must be the WebKit host. Called on the window thread before the
 // page loads.
 void installStartupMarks(WebHost& host);
+
+// The line printed for a posted message at clock `ms`, or nothing when the
+// message is not a mark: a name of letters, digits, '-' and '_' (at most 64),
+// then optionally one space and a plain decimal number (digits, at most one
+// point, no sign or exponent, at most 12 characters).
+std::optional<std::string> markLine(std::string_view message, double ms);
 
 }  // namespace ostrel

@@ -11,7 +11,7 @@ import { audioEl, videoEl } from './elements.js';
 import { effectiveVolume } from './playback.js';
 import { drawLayoutButton, wireTopBar } from './topbar.js';
 import { wireWindowStrip } from './window-strip.js';
-import { markWhenPainted } from './startup-mark.js';
+import { markWhenPainted, markKeyToPaint } from './startup-mark.js';
 import { loadAvailability, redrawKeepingScroll } from './library-delta.js';
 import { loadFirstScreen, loadWholeLibrary } from './library-load.js';
 import { setMediaUrl } from './media-url.js';
@@ -75,6 +75,7 @@ async function run() {
   renders.bar();
   renders.queue();
   wireTopBar();
+  markKeyToPaint('search-key', document.getElementById('search-input'));
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');
   const pls = await playlists;

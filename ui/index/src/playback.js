@@ -9,6 +9,7 @@ import { mediaVersion } from './media-version.js';
 import { refreshEntryMarks } from './entry-marks.js';
 import { reportPlayOnceLoaded, takePendingReport } from './play-report.js';
 import { noteLyricsRead } from './lyrics-file.js';
+import { markAnswerTime } from './startup-mark.js';
 import { removeAddedTracks, loadSubtitlesBeside } from './subtitles.js';
 import {
   audioEl, videoEl, isVideo, activeEl, releaseSource, playQuietly,
@@ -193,7 +194,7 @@ export function seek(t) {
 }
 
 export async function applyRecordPlay(id) {
-  const r = await goJson('recordPlay', id);
+  const r = await markAnswerTime('record-play', goJson('recordPlay', id));
   if (!r || !r.ok) return;
   const m = mediaById(id);
   if (m) {
