@@ -1,8 +1,10 @@
 // The page side of background library changes: merging changed entries,
-// the progress text, the faded style of missing files, the folder list.
+// the progress text, the faded marks of missing files, the folder list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { tagProgressText, availabilityCss } from '../../ui/index/src/library-delta.js';
+import { tagProgressText } from '../../ui/index/src/library-delta.js';
+import { setUnavailable, markDrawnEntries, isUnavailable } from '../../ui/index/src/entry-availability.js';
+import { cardMarkup, rowMarkup } from '../../ui/index/src/cards.js';
 import { mergeEntries } from '../../ui/index/src/media-list.js';
 import { foldersMarkup } from '../../ui/index/src/library-folders-row.js';
 
@@ -24,11 +26,24 @@ test('tagProgressText groups thousands', () => {
   assert.equal(tagProgressText(0, 7), 'Reading tags: 0 of 7');
 });
 
-test('availabilityCss fades exactly the missing ids', () => {
-  assert.equal(availabilityCss([]), '');
-  const css = availabilityCss([4, 12]);
-  assert.ok(css.includes('.media-card[data-id="4"]') && css.includes('.media-row[data-id="12"]'));
-  assert.ok(!css.includes('data-id="1"]'));
+test('missing entries are drawn faded, in new markup and on cards already drawn', () => {
+  setUnavailable([4, 12, 'bad', 2.5]);
+  assert.ok(isUnavailable(4) && isUnavailable(12) && !isUnavailable(1));
+  const faded = (html) => /class="media-(card|row)[^"]*\bunavailable\b/.test(html);
+  assert.ok(faded(cardMarkup({ id: 4, title: 't' }, null)));
+  assert.ok(faded(rowMarkup({ id: 12, title: 't' }, 1, { id: 12, playing: true })));
+  assert.ok(!faded(cardMarkup({ id: 1, title: 't' }, { id: 1, playing: false })));
+  assert.match(rowMarkup({ id: 12 }, 1, { id: 12, playing: true }), /is-current is-playing unavailable/);
+  // Cards already on screen follow a new list both ways.
+  const drawn = [1, 4].map((id) => {
+    const classes = new Set(id === 4 ? ['media-card', 'unavailable'] : ['media-card']);
+    return { dataset: { id: String(id) }, classes, classList: { toggle: (c, on) => (on ? classes.add(c) : classes.delete(c)) } };
+  });
+  setUnavailable([1]);
+  markDrawnEntries({ querySelectorAll: () => drawn });
+  assert.deepEqual(drawn.map((el) => el.classes.has('unavailable')), [true, false]);
+  setUnavailable(null);
+  assert.ok(!isUnavailable(1));
 });
 
 test('foldersMarkup escapes paths and offers one remove button each', () => {

@@ -4,6 +4,7 @@
 import { escapeHtml as esc, formatTime } from './format.js';
 import { svgIcon } from './icons.js';
 import { fileHttpUrl } from './media-url.js';
+import { availabilityClass } from './entry-availability.js';
 
 const HEX6 = /^#[0-9a-fA-F]{6}$/;
 
@@ -36,8 +37,9 @@ function albumMark(m) {
 export const HEART = `<span class="fav-heart" title="Favorite">${svgIcon('heart', 13)}</span>`;
 
 function stateClasses(m, cur) {
-  if (!cur || cur.id !== m.id) return '';
-  return cur.playing ? ' is-current is-playing' : ' is-current';
+  const missing = availabilityClass(m.id);
+  if (!cur || cur.id !== m.id) return missing;
+  return (cur.playing ? ' is-current is-playing' : ' is-current') + missing;
 }
 
 // The line under a card's artist: heart, play count, album.

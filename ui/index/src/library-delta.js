@@ -8,6 +8,7 @@ import { goJson, isBound } from './bridge.js';
 import { mediaVersion } from './media-version.js';
 import { mergeEntries } from './media-list.js';
 import { noteEntries } from './library-load.js';
+import { setUnavailable, markDrawnEntries } from './entry-availability.js';
 
 const NUMBER = new Intl.NumberFormat('en-US');
 let restingStatus = null;
@@ -57,24 +58,9 @@ export function onTagProgress(done, total) {
   line.classList.add('reading-tags');
 }
 
-// Entries whose files are gone: drawn faded wherever they appear, by one
-// style sheet of id rules, so no view has to know about it.
-export function availabilityCss(ids) {
-  if (!ids.length) return '';
-  const sel = ids.map((id) => `.media-card[data-id="${id}"],.media-row[data-id="${id}"]`).join(',');
-  return `${sel}{opacity:.45;filter:grayscale(1)}`;
-}
-
 function applyUnavailable(ids) {
-  const clean = Array.isArray(ids) ? ids.filter((id) => Number.isInteger(id)) : [];
-  S.unavailable = new Set(clean);
-  let sheet = document.getElementById('unavailable-style');
-  if (!sheet) {
-    sheet = document.createElement('style');
-    sheet.id = 'unavailable-style';
-    document.head.appendChild(sheet);
-  }
-  sheet.textContent = availabilityCss(clean);
+  setUnavailable(ids);
+  markDrawnEntries(document);
 }
 
 export function onMediaAvailability(json) {

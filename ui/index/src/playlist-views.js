@@ -13,6 +13,7 @@ import { reloadPlaylistsAndRender } from './intake.js';
 import { selectPlaylist } from './views.js';
 import { attachMediaHandlers } from './handlers.js';
 import { listHeaderMarkup, emptyStateMarkup, playMark } from './cards.js';
+import { availabilityClass } from './entry-availability.js';
 import { openConfirmModal } from './dialogs.js';
 import { openNewPlaylistModal, openRenamePlaylistModal } from './playlist-dialogs.js';
 import {
@@ -43,7 +44,7 @@ function drawList(body) {
 }
 
 function trackRow(m, n, cur) {
-  const mark = cur === m.id ? ' is-current' : '';
+  const mark = (cur === m.id ? ' is-current' : '') + availabilityClass(m.id);
   return `<div class="media-row${mark}" data-id="${Number(m.id)}">`
     + `<div class="row-num"><span class="num">${n}</span></div>`
     + `<div class="row-title">${svgIcon('music', 13)}<span class="t" title="${esc(m.title)}">${esc(m.title)}</span></div>`
