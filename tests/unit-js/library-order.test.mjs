@@ -39,6 +39,19 @@ test('fixed orders of the recent, most played and continue rows', () => {
   assert.deepEqual(ids(continueListening(many)), [19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8]);
 });
 
+test('continue row: the newest plays in any order of the list, equal times in list order', () => {
+  // Times repeat (ties) and arrive unsorted; the reference is a full stable sort.
+  const times = ['', '2026-01-05', '2026-01-09', '2026-01-05', '2026-01-01', '2026-01-09', '2026-01-07'];
+  const list = Array.from({ length: 60 }, (_, i) => ({ id: i, lastPlayed: times[(i * 5) % times.length] }));
+  const reference = list.map((m, i) => ({ m, i })).filter((x) => x.m.lastPlayed)
+    .sort((a, b) => (a.m.lastPlayed < b.m.lastPlayed ? 1 : a.m.lastPlayed > b.m.lastPlayed ? -1 : a.i - b.i))
+    .map((x) => x.m.id);
+  for (const count of [1, 5, 12, 100]) {
+    assert.deepEqual(ids(continueListening(list, count)), reference.slice(0, count), `top ${count}`);
+  }
+  assert.deepEqual(continueListening([{ id: 1, lastPlayed: '' }, { id: 2 }]), []);
+});
+
 test('Fisher-Yates keeps every item and follows the random source', () => {
   const arr = [1, 2, 3, 4, 5];
   assert.deepEqual(shuffleInPlace(arr.slice(), () => 0.999), [1, 2, 3, 4, 5]);

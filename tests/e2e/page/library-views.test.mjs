@@ -34,14 +34,19 @@ async function scrollToEnd() {
   return steps;
 }
 
-test('10,000 entries: one batch at first, batches while scrolling, one watcher', async () => {
+test('10,000 entries: one screen at first, a batch after it, batches while scrolling, one watcher', async () => {
   const media = Array.from({ length: 10000 }, (_, i) => makeEntry(i + 1));
   const { page: p } = await openPage(browser, { media });
   await p.evaluate(COUNT_WATCHERS);
-  await p.evaluate(() => renderContent());
-  await p.waitForSelector('.batch-marker');
+  const drawnAtOnce = await p.evaluate(() => {
+    renderContent();
+    return document.querySelectorAll('#media-holder .media-card').length;
+  });
+  assert.ok(drawnAtOnce > 0 && drawnAtOnce < 60, `first screen ${drawnAtOnce}`);
+  // A batch more once that screen is painted, without any scrolling.
+  await p.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length >= 60);
   const first = await p.locator('#media-holder .media-card').count();
-  assert.ok(first >= 60 && first <= 200, `first batch ${first}`);
+  assert.ok(first <= 200, `first batches ${first}`);
   assert.equal(await p.locator('.batch-marker').count(), 1);
   assert.equal(await p.evaluate(() => window.__watchers.size), 1);
   // Layout switch while a watcher is active: still exactly one.

@@ -1,5 +1,7 @@
-// Draws long entry lists a few screens at a time: the first batch at once,
-// the next whenever a marker after the last drawn item nears the viewport.
+// Draws long entry lists a few screens at a time: one screen at once, a
+// batch more right after that screen is painted (so a redraw, a search
+// keystroke say, shows its first screen without laying out three), then the
+// next whenever a marker after the last drawn item nears the viewport.
 // Only one watcher exists at a time, whatever re-renders happen. Each batch
 // is its own block that the engine may skip while it is off screen, so a
 // list of thousands of drawn items still lays out and scrolls like a short
@@ -40,6 +42,12 @@ export function batchSize(width, height, grid) {
   return Math.ceil(size / cols) * cols;
 }
 
+// Whole rows that cover one screen.
+export function screenSize(width, height, grid) {
+  const cols = columnsFor(width, grid);
+  return Math.max(1, Math.ceil(height / (grid ? GRID_ITEM_H : LIST_ITEM_H))) * cols;
+}
+
 // `cur` is the current entry mark passed to the card and row markup.
 export function drawBatched(container, holder, items, grid, cur) {
   drawLazy(container, holder, {
@@ -71,14 +79,13 @@ function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} 
     attach(block.children);
   };
 
-  drawUpTo(Math.min(size, count), null);
+  drawUpTo(Math.min(screenSize(container.clientWidth, container.clientHeight, grid), count), null);
   if (drawn >= count) return;
 
   const marker = document.createElement('div');
   marker.className = 'batch-marker';
   holder.appendChild(marker);
-  const io = new IntersectionObserver((entries) => {
-    if (!entries.some((e) => e.isIntersecting)) return;
+  const drawMore = () => {
     drawUpTo(Math.min(drawn + size, count), marker);
     if (drawn >= count) {
       marker.remove();
@@ -89,7 +96,15 @@ function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} 
     // Re-observing reports the marker again if it is still in view.
     io.unobserve(marker);
     io.observe(marker);
+  };
+  const io = new IntersectionObserver((entries) => {
+    if (entries.some((e) => e.isIntersecting)) drawMore();
   }, { root: container, rootMargin: '100px' });
   io.observe(marker);
   watcher = io;
+  // After the frame that shows the first screen, unless the list was
+  // drawn again (or finished) meanwhile.
+  requestAnimationFrame(() => setTimeout(() => {
+    if (watcher === io && drawn < size) drawMore();
+  }, 0));
 }

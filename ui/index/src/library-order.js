@@ -48,14 +48,20 @@ export function sortMostPlayed(list) {
   return keyed.map((x) => x.m);
 }
 
-export function continueListening(list) {
-  return sortMostRecentPlay(list.filter((m) => m.lastPlayed)).slice(0, 12);
-}
-
-function sortMostRecentPlay(list) {
-  const keyed = list.map((m, i) => ({ k: m.lastPlayed, m, i }));
-  keyed.sort((x, y) => cmpCodes(y.k, x.k) || x.i - y.i);
-  return keyed.map((x) => x.m);
+// The most recently played entries, newest first (on equal times, in list
+// order). One pass that keeps the best few, instead of sorting every played
+// entry: it runs on each redraw of the library view.
+export function continueListening(list, count = 12) {
+  const best = [];
+  for (const m of list) {
+    const k = m.lastPlayed;
+    if (!k || (best.length === count && !(k > best[count - 1].lastPlayed))) continue;
+    let at = best.length;
+    while (at > 0 && best[at - 1].lastPlayed < k) at--;
+    best.splice(at, 0, m);
+    if (best.length > count) best.pop();
+  }
+  return best;
 }
 
 // Fisher-Yates with the page's uniform random numbers.

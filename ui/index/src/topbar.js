@@ -6,6 +6,7 @@ import { openSettingsModal } from './settings-dialog.js';
 import { toggleShortcuts } from './shortcuts.js';
 import { saveSettingsDebounced } from './settings-save.js';
 import { addFile, addFolder } from './intake.js';
+import { prepareSearch } from './view-data.js';
 
 export function drawLayoutButton() {
   const b = document.getElementById('layout-btn');
@@ -35,4 +36,5 @@ export function wireTopBar() {
     S.searchQuery = search.value;
     renders.content();
   });
+  search?.addEventListener('focus', () => prepareSearch(S.view));
 }

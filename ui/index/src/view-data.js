@@ -41,8 +41,8 @@ function cacheKey(view) {
 }
 
 // Lower-cased search text of each entry (its four fields joined by a line
-// break, which a one-line search box cannot contain), built on the first
-// search only.
+// break, which a one-line search box cannot contain), built once per list:
+// when the search box gets the focus, or at the first search.
 function haystack() {
   if (!cache.hay) {
     cache.hay = cache.list.map((m) => `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}`
@@ -51,27 +51,56 @@ function haystack() {
   return cache.hay;
 }
 
-// The positions that matched the previous query: typing on narrows them
-// instead of searching the whole list again.
-let last = { key: null, q: '', hits: null };
+// The positions that matched the last few queries of the list: typing on
+// narrows the longest of them that the new query starts with, and erasing
+// back to one of them costs nothing, instead of a search of the whole list.
+const KEPT_QUERIES = 16;
+let searches = new Map();
 
-export function viewItems(view) {
+function knownHits(q) {
+  let best = null;
+  for (const [known, hits] of searches) {
+    if (q.startsWith(known) && (!best || known.length > best.q.length)) best = { q: known, hits };
+  }
+  return best;
+}
+
+function keepHits(q, hits) {
+  searches.delete(q);
+  searches.set(q, hits);
+  if (searches.size > KEPT_QUERIES) searches.delete(searches.keys().next().value);
+}
+
+function cacheFor(view) {
   const key = cacheKey(view);
   if (cache.key !== key || cache.media !== S.media) {
     cache = { key, media: S.media, list: ordered(view), hay: null };
-    last = { key: null, q: '', hits: null };
+    searches = new Map();
   }
+}
+
+// Builds the sorted list and the search text of a list view ahead of the
+// first keystroke (the search box got the focus): with a large library
+// that is the slow part of a first search.
+export function prepareSearch(view) {
+  if (!LIST_VIEWS[view]) return;
+  cacheFor(view);
+  haystack();
+}
+
+export function viewItems(view) {
+  cacheFor(view);
   const q = S.searchQuery.trim().toLowerCase();
   if (!q) return cache.list;
   const hay = haystack();
-  const narrowing = last.key === key && last.hits && q.startsWith(last.q);
-  const from = narrowing ? last.hits : null;
-  const hits = [];
-  if (from) {
-    for (const i of from) if (hay[i].includes(q)) hits.push(i);
-  } else {
+  const known = knownHits(q);
+  let hits = known?.hits;
+  if (!known) {
+    hits = [];
     for (let i = 0; i < hay.length; i++) if (hay[i].includes(q)) hits.push(i);
+  } else if (known.q !== q) {
+    hits = known.hits.filter((i) => hay[i].includes(q));
   }
-  last = { key, q, hits };
+  keepHits(q, hits);
   return hits.map((i) => cache.list[i]);
 }
