@@ -34,7 +34,7 @@ void LibrarySaver::saveDue() {
     std::lock_guard lock(mu_);
     armed_ = false;
   }
-  const std::string error = flush();
+  const std::string error = flushLettingChangesThrough();
   if (error.empty()) return;
   if (onError_) onError_(error);
   // Still dirty: try again after the retry delay.
@@ -52,6 +52,36 @@ std::string LibrarySaver::saveNow() {
   return flush();
 }
 
+// The timed save lets changes in while it encodes. When the entry list is
+// reshaped meanwhile nothing is written: the store stays dirty and the save
+// comes again after the interval, or (should that keep happening) holds
+// changes back for one whole encoding.
+std::string LibrarySaver::flushLettingChangesThrough() {
+  bool whole = false;
+  {
+    std::lock_guard lock(mu_);
+    if (!dirty_) return {};
+    whole = reshapedInARow_ >= kMaxReshapedInARow;
+    if (!whole) dirty_ = false;
+  }
+  if (whole) return flush();
+  std::optional<std::string> saved = library_.SaveUnlessReshaped();
+  std::lock_guard lock(mu_);
+  if (!saved) {
+    ++reshapedInARow_;
+    dirty_ = true;
+    if (!armed_) {
+      armed_ = true;
+      arm(timing_.interval);
+    }
+    return {};
+  }
+  reshapedInARow_ = 0;
+  lastFailed_ = !saved->empty();
+  if (lastFailed_) dirty_ = true;
+  return *saved;
+}
+
 std::string LibrarySaver::flush() {
   {
     std::lock_guard lock(mu_);
@@ -61,6 +91,7 @@ std::string LibrarySaver::flush() {
   }
   std::string error = library_.Save();
   std::lock_guard lock(mu_);
+  reshapedInARow_ = 0;
   lastFailed_ = !error.empty();
   if (lastFailed_) dirty_ = true;
   return error;

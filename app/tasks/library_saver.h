@@ -6,6 +6,13 @@
 // again after the retry delay, so a change is never dropped: once the
 // folder is writable again, the next attempt writes everything.
 //
+// The timed saves let changes through while they encode (a change waits for
+// a few thousand entries' encoding at most, not the whole library's); one
+// that finds the entry list reshaped meanwhile writes nothing and comes
+// again after the interval, and after a few such in a row a save holds
+// changes back for its whole encoding, so a steady stream of additions
+// cannot put the saving off for ever.
+//
 // markDirty() may be called from any thread, often: it only arms a timer.
 
 #include <chrono>
@@ -41,6 +48,9 @@ class LibrarySaver {
  private:
   void arm(std::chrono::milliseconds delay);
   void saveDue();
+  std::string flushLettingChangesThrough();
+
+  static constexpr int kMaxReshapedInARow = 3;
 
   Tasks& tasks_;
   Library& library_;
@@ -51,6 +61,7 @@ class LibrarySaver {
   bool dirty_ = false;
   bool armed_ = false;
   bool lastFailed_ = false;
+  int reshapedInARow_ = 0;
 };
 
 }  // namespace ostrel

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <atomic>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,6 +94,14 @@ class Library {
   // atomically with no lock held. Saves never overlap. Empty on success,
   // else why the file was not written.
   std::string Save();
+  // The same for the background saver, without keeping every change waiting
+  // for the whole encoding: the read lock is let go every few thousand
+  // entries, so a change (a play counted, say) waits for one step at most.
+  // When the list of entries was reshaped meanwhile (an entry added or
+  // removed) nothing is written and the answer is empty: the change that
+  // did it has its own save coming. Changes to entries' fields may land on
+  // either side of a step; those too are followed by a save of their own.
+  std::optional<std::string> SaveUnlessReshaped();
   // Who hears of every change (once the change is done and its lock is
   // released). The host's background saver listens; without a listener each
   // change saves at once. Set before the store is shared.
@@ -189,6 +198,7 @@ class Library {
   // (callers hold the write lock). Position of an entry by id / by path.
   std::unordered_map<int64_t, size_t> indexById;
   std::unordered_map<std::string, size_t> indexByPath;
+  // Both also count a reshaping of Media (SaveUnlessReshaped).
   void rebuildIndexes();              // O(n); after removals or load
   void indexAppended(size_t position);  // after push_back of Media[position]
 
@@ -198,6 +208,8 @@ class Library {
   std::string filePath_;
   std::function<void()> changeListener_;
   std::function<std::string(const std::string&)> thumbnailSource_;
+  std::string saveEncoded(std::string text);
+  std::atomic<uint64_t> reshapes_{0};  // bumped under the write lock
   std::mutex saveMu_;              // one save at a time; guards setAsidePending_
   std::string setAsidePending_;  // unreadable file to keep before the first save
 };

@@ -39,7 +39,11 @@ std::string encodeLibrary(const Library& lib);
 // The same text handed to `sink` in pieces of about a megabyte, so a large
 // library is never held twice in memory. Stops and returns false as soon as
 // the sink does.
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink);
+// `between`, when given, is called before every `step` entries after the
+// first (the caller may let its lock go and take it again there); the
+// encoding stops and returns false when it answers false.
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink,
+                     const std::function<bool()>& between = {}, size_t step = 4096);
 
 // Decodes one entry object over `m` with the reading rules (case-insensitive
 // keys, unknown keys ignored, a wrongly typed field left as it was). Returns

@@ -91,7 +91,8 @@ std::string encodeStringList(const std::optional<std::vector<std::string>>& list
   return out;
 }
 
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink) {
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink,
+                     const std::function<bool()>& between, size_t step) {
   constexpr size_t kPiece = 1 << 20;
   std::string out;
   out.reserve(kPiece + 64 * 1024);
@@ -109,8 +110,10 @@ bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_vi
     w.null();
   } else {
     w.beginArray();
-    for (const MediaFile& m : lib.Media) {
-      writeMediaFile(w, m);
+    // By position: `between` may let the list change under us (it says so).
+    for (size_t i = 0; i < lib.Media.size(); ++i) {
+      if (between && i > 0 && i % step == 0 && !between()) return false;
+      writeMediaFile(w, lib.Media[i]);
       if (!flushIfFull()) return false;
     }
     w.endArray();

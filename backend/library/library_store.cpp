@@ -117,14 +117,6 @@ void Library::changed() {
 
 std::string Library::Save() {
   std::lock_guard saving(saveMu_);
-  if (!setAsidePending_.empty()) {
-    // The file we could not read is still there: move it aside first, and
-    // write nothing if that fails, rather than overwrite it.
-    if (setAsideBadFile(setAsidePending_).empty() && inspect(setAsidePending_) != FileState::Missing) {
-      return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
-    }
-    setAsidePending_.clear();
-  }
   // Encoded under the read lock (changes wait, readers do not), written with
   // no lock held, so a slow disk never holds up the store.
   std::string text;
@@ -135,12 +127,48 @@ std::string Library::Save() {
       return true;
     });
   }
+  return saveEncoded(std::move(text));
+}
+
+std::optional<std::string> Library::SaveUnlessReshaped() {
+  std::lock_guard saving(saveMu_);
+  std::string text;
+  {
+    std::shared_lock lock(mu);
+    const uint64_t shape = reshapes_.load();
+    const bool whole = encodeLibraryTo(
+        *this,
+        [&](std::string_view piece) {
+          text.append(piece);
+          return true;
+        },
+        [&] {
+          lock.unlock();  // a waiting change goes first
+          lock.lock();
+          return reshapes_.load() == shape;
+        });
+    if (!whole) return std::nullopt;
+  }
+  return saveEncoded(std::move(text));
+}
+
+// Writes an encoded store (the caller holds saveMu_).
+std::string Library::saveEncoded(std::string text) {
+  if (!setAsidePending_.empty()) {
+    // The file we could not read is still there: move it aside first, and
+    // write nothing if that fails, rather than overwrite it.
+    if (setAsideBadFile(setAsidePending_).empty() && inspect(setAsidePending_) != FileState::Missing) {
+      return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
+    }
+    setAsidePending_.clear();
+  }
   AtomicFileWriter file(filePath_);
   file.write(text);
   return file.commit();
 }
 
 void Library::rebuildIndexes() {
+  ++reshapes_;
   indexById.clear();
   indexByPath.clear();
   indexById.reserve(Media.size());
@@ -149,6 +177,7 @@ void Library::rebuildIndexes() {
 }
 
 void Library::indexAppended(size_t position) {
+  ++reshapes_;
   // emplace keeps an existing key: the first entry with an id or path wins,
   // as in a linear search from the front.
   const MediaFile& m = Media[position];

@@ -100,3 +100,47 @@ TEST(LibrarySaver, FlushWritesWhatIsDueAtOnce) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Timed saves let changes in while they encode and give up when entries come
+// or go meanwhile; a steady stream of additions must still not put saving
+// off for as long as it lasts.
+TEST(LibrarySaver, EntriesAddedWithoutPauseDoNotPutTheSaveOff) {
+  TempDir dir;
+  const std::string file = dir.path + "/library.json";
+  auto library = Library::NewLibrary(file);
+  for (int64_t id = 1; id <= 20000; ++id) {
+    MediaFile m;
+    m.ID = id;
+    m.FilePath = "/m/" + std::to_string(id) + ".mp3";
+    library->Media.push_back(m);
+  }
+  library->MediaNull = false;
+  library->rebuildIndexes();
+  Tasks tasks(2);
+  LibrarySaver saver(tasks, *library, [](const std::string&) {}, {10ms, 50ms});
+  std::atomic<bool> stop{false};
+  std::thread adder([&] {
+    for (int64_t id = 20001; !stop; ++id) {
+      {
+        std::unique_lock lk(library->mu);
+        MediaFile m;
+        m.ID = id;
+        m.FilePath = "/m/" + std::to_string(id) + ".mp3";
+        library->Media.push_back(m);
+        library->indexAppended(library->Media.size() - 1);
+      }
+      saver.markDirty();
+    }
+  });
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(file); }));
+  stop = true;
+  adder.join();
+  EXPECT_TRUE(eventually([&] { return !saver.dirty(); }));
+  tasks.shutdown();
+}
+
+}  // namespace
+}  // namespace ostrel

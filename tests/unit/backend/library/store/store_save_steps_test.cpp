@@ -1,0 +1,110 @@
+// The background saver's save, which lets changes in while it encodes: the
+// same file as a plain save when nothing changes, the encoding really steps,
+// and a file it writes is always a whole store even while entries are added.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "backend/library/library.h"
+#include "backend/library/library_json.h"
+#include "tests/unit/support/temp_folder.h"
+
+namespace ostrel {
+namespace {
+
+MediaFile numbered(int64_t id) {
+  MediaFile m;
+  m.ID = id;
+  m.FilePath = "/music/" + std::to_string(id) + ".mp3";
+  m.Title = "Track " + std::to_string(id);
+  m.MediaType = "audio";
+  return m;
+}
+
+std::unique_ptr<Library> libraryOf(const std::string& path, int64_t n) {
+  auto lib = Library::NewLibrary(path);
+  for (int64_t id = 1; id <= n; ++id) lib->Media.push_back(numbered(id));
+  lib->MediaNull = false;
+  lib->NextID = n + 1;
+  lib->rebuildIndexes();
+  return lib;
+}
+
+TEST(LibrarySaveInSteps, WritesExactlyWhatAPlainSaveWrites) {
+  TempFolder dir;
+  auto lib = libraryOf(dir.file("library.json"), 10000);
+  ASSERT_EQ(lib->Save(), "");
+  const std::string plain = readText(dir.file("library.json"));
+  std::filesystem::remove(dir.file("library.json"));
+  ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
+  EXPECT_EQ(readText(dir.file("library.json")), plain);
+}
+
+TEST(LibrarySaveInSteps, EncodingStopsBetweenStepsWhenAsked) {
+  TempFolder dir;
+  auto lib = libraryOf(dir.file("library.json"), 10);
+  // (entries, step) -> calls of `between` when it always answers yes
+  const struct {
+    int64_t entries;
+    size_t step;
+    int calls;
+  } cases[] = {{10, 4, 2}, {10, 5, 1}, {10, 10, 0}, {10, 100, 0}, {1, 1, 0}};
+  for (const auto& c : cases) {
+    auto l = libraryOf(dir.file("x.json"), c.entries);
+    int calls = 0;
+    std::string text;
+    const bool whole = encodeLibraryTo(
+        *l, [&](std::string_view piece) { return text.append(piece), true; },
+        [&] { return ++calls, true; }, c.step);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(calls, c.calls) << c.entries << " entries, step " << c.step;
+    EXPECT_EQ(text, encodeLibrary(*l));
+  }
+  int calls = 0;
+  EXPECT_FALSE(encodeLibraryTo(
+      *lib, [](std::string_view) { return true; }, [&] { return ++calls, false; }, 3));
+  EXPECT_EQ(calls, 1);
+}
+
+// The store always holds a run of consecutive ids: one is added at the end
+// and the first removed (shifting every position), over and over. A file
+// that is a whole store holds such a run too.
+TEST(LibrarySaveInSteps, AFileWrittenWhileEntriesComeAndGoIsAWholeStore) {
+  TempFolder dir;
+  const std::string path = dir.file("library.json");
+  auto lib = libraryOf(path, 20000);
+  lib->SetChangeListener([] {});
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (int64_t next = 20001, first = 1; !stop; ++next, ++first) {
+      {
+        std::unique_lock lk(lib->mu);
+        lib->Media.push_back(numbered(next));
+        lib->indexAppended(lib->Media.size() - 1);
+      }
+      lib->RemoveMediaByID(first);
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    std::optional<std::string> saved = lib->SaveUnlessReshaped();
+    if (!saved) continue;
+    ASSERT_EQ(*saved, "");
+    auto back = Library::NewLibrary(path);
+    std::set<int64_t> ids;
+    for (const MediaFile& m : back->Media) ids.insert(m.ID);
+    ASSERT_FALSE(ids.empty());
+    ASSERT_EQ(ids.size(), back->Media.size()) << "an entry written twice";
+    ASSERT_EQ(ids.size(), size_t(*ids.rbegin() - *ids.begin() + 1)) << "an entry left out";
+  }
+  stop = true;
+  churn.join();
+  // Once the list stays as it is, the save goes through.
+  ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
+  EXPECT_EQ(Library::NewLibrary(path)->Media.size(), lib->Media.size());
+}
+
+}  // namespace
+}  // namespace ostrel
