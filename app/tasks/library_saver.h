@@ -6,12 +6,12 @@
 // again after the retry delay, so a change is never dropped: once the
 // folder is writable again, the next attempt writes everything.
 //
-// The timed saves let changes through while they encode (a change waits for
-// a few thousand entries' encoding at most, not the whole library's); one
-// that finds the entry list reshaped meanwhile writes nothing and comes
-// again after the interval, and after a few such in a row a save holds
-// changes back for its whole encoding, so a steady stream of additions
-// cannot put the saving off for ever.
+// The timed saves let prompt changes through while they encode (a play
+// counted waits for a thousand entries' encoding at most, not the whole
+// library's); one that finds the entry list reshaped meanwhile writes
+// nothing and comes again after the interval, and after a few such in a row
+// a save holds changes back for its whole encoding, so a steady stream of
+// additions cannot put the saving off for ever.
 //
 // markDirty() may be called from any thread, often: it only arms a timer.
 

@@ -43,7 +43,7 @@ std::string encodeLibrary(const Library& lib);
 // first (the caller may let its lock go and take it again there); the
 // encoding stops and returns false when it answers false.
 bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink,
-                     const std::function<bool()>& between = {}, size_t step = 4096);
+                     const std::function<bool()>& between = {}, size_t step = 1024);
 
 // Decodes one entry object over `m` with the reading rules (case-insensitive
 // keys, unknown keys ignored, a wrongly typed field left as it was). Returns

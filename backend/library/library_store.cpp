@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "backend/library/library.h"
 #include "backend/library/library_json.h"
@@ -143,13 +145,26 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
           return true;
         },
         [&] {
-          lock.unlock();  // a waiting change goes first
-          lock.lock();
+          // A change someone waits for goes first. (The read lock would let
+          // this reader straight back in ahead of a waiting writer.)
+          if (promptWriters_.load() > 0) {
+            lock.unlock();
+            for (int i = 0; i < 1000 && promptWriters_.load() > 0; ++i)
+              std::this_thread::sleep_for(std::chrono::microseconds(50));
+            lock.lock();
+          }
           return reshapes_.load() == shape;
         });
     if (!whole) return std::nullopt;
   }
   return saveEncoded(std::move(text));
+}
+
+std::unique_lock<std::shared_mutex> Library::promptWriteLock() {
+  ++promptWriters_;
+  std::unique_lock lock(mu);
+  --promptWriters_;
+  return lock;
 }
 
 // Writes an encoded store (the caller holds saveMu_).

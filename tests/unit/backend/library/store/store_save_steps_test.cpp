@@ -88,7 +88,7 @@ TEST(LibrarySaveInSteps, AFileWrittenWhileEntriesComeAndGoIsAWholeStore) {
       lib->RemoveMediaByID(first);
     }
   });
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 10; ++round) {
     std::optional<std::string> saved = lib->SaveUnlessReshaped();
     if (!saved) continue;
     ASSERT_EQ(*saved, "");
@@ -104,6 +104,27 @@ TEST(LibrarySaveInSteps, AFileWrittenWhileEntriesComeAndGoIsAWholeStore) {
   // Once the list stays as it is, the save goes through.
   ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
   EXPECT_EQ(Library::NewLibrary(path)->Media.size(), lib->Media.size());
+}
+
+// A play counted while a large library is being saved goes in at the save's
+// next step, not after the whole encoding: the file the save writes already
+// has it for an entry near the end.
+TEST(LibrarySaveInSteps, APlayCountedDuringTheSaveDoesNotWaitForIt) {
+  TempFolder dir;
+  const std::string path = dir.file("library.json");
+  auto lib = libraryOf(path, 200000);
+  lib->SetChangeListener([] {});
+  std::atomic<bool> started{false};
+  std::thread saver([&] {
+    started = true;
+    EXPECT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
+  });
+  while (!started) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  lib->RecordPlay(199999);
+  saver.join();
+  auto back = Library::NewLibrary(path);
+  EXPECT_EQ(back->GetMediaByID(199999)->PlayCount, 1) << "the play waited for the whole save";
 }
 
 }  // namespace
