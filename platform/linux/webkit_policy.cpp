@@ -1,7 +1,5 @@
 #include "platform/linux/webkit_policy.h"
 
-#include "platform/linux/render_mode.h"
-
 #include <gio/gio.h>
 
 #include <string_view>
@@ -86,9 +84,6 @@ void configureView(WebKitWebView* view, bool devTools, const std::string* pageUr
   webkit_settings_set_allow_file_access_from_file_urls(s, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(s, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
-  if (!gpuCompositingAvailable()) {
-    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   if (!devTools) g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy),
                    const_cast<std::string*>(pageUri));

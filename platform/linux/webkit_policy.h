@@ -10,8 +10,7 @@
 namespace ostrel::gtkhost {
 
 // Developer tools only when asked; no default context menu; media may start
-// without a user gesture; no script-opened windows; without a GPU, no
-// compositing (see render_mode.h). The view may show only
+// without a user gesture; no script-opened windows. The view may show only
 // `*pageUri` (read at each decision, so navigate() can change it): links and
 // new-window requests for http, https and mailto open in the user's browser
 // when the user asked for them, blob: and data: links become downloads, and
