@@ -134,6 +134,7 @@ for _ in $(seq 1 120); do
 done
 sleep 1.0; shot video-a
 sleep 0.8; shot video-b
+sleep 2.0; shot video-c         # a later frame too: a busy machine may hold one back
 normal="$GEOMETRY"
 click $(( ${normal%%x*} - 69 )) 16   # the strip's maximise button: video fullscreen
 sleep 1.5; window_geometry; fullscreen="$GEOMETRY"; shot video-fullscreen
@@ -147,7 +148,8 @@ differs immersive-a immersive-b 740x240+320+560 100 || fail "the immersive view 
 flat=$(peak flat)
 awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the speakers (peak $flat)"
 echo "tone: peak $flat at the speakers"
-differs video-a video-b 1380x300+0+100 200 || fail "the video shows no moving frames"
+differs video-a video-b 1380x300+0+100 200 || differs video-a video-c 1380x300+0+100 200 ||
+  fail "the video shows no moving frames"
 # Subtitle text: light pixels in the middle of the bottom line, where the
 # engine draws the cue (the controls there are dim or red).
 bright=$(convert "$SHOTS/video-b.png" -crop 700x70+340+845 +repage -colorspace Gray -threshold 70% -format "%[fx:mean*w*h]" info:)

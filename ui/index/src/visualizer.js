@@ -17,6 +17,10 @@ let lastDraw = 0;
 // Thirty pictures a second read as smooth motion for a strip seen from the
 // corner of the eye, at half the painting of one per display frame.
 const FRAME_MS = 1000 / 30 - 2;
+// The strip is faint: its bars are drawn at this opacity, rather than the
+// strip made see-through as a whole, which would make the engine set up an
+// extra layer for it on every repaint.
+const STRIP_ALPHA = 0.3;
 
 function frame(now) {
   const c = canvas();
@@ -39,6 +43,7 @@ function frame(now) {
     gradientHeight = c.height;
   }
   an.getByteFrequencyData(data);
+  g.globalAlpha = STRIP_ALPHA;
   drawBars(g, data, { count: 64, scale: 0.9, fill: gradient });
   return true;
 }
