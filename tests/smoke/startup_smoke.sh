@@ -34,12 +34,17 @@ export OSTREL_STARTUP_MARKS=1
 use_inspector
 start_player
 
+# Waits (90 s at most) until the whole library is in the page.
+wait_for_whole_library() {
+  for _ in $(seq 1 180); do
+    grep -q "^ostrel-mark whole-library " "$WORK/out.log" && return 0
+    kill -0 "$PID" 2>/dev/null || fail "the player ended"
+    sleep 0.5
+  done
+}
+
 # 1. Both marks, the first screen before the whole library.
-for _ in $(seq 1 180); do
-  grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
-  kill -0 "$PID" 2>/dev/null || fail "the player ended"
-  sleep 0.5
-done
+wait_for_whole_library
 FIRST=$(awk '$1 == "ostrel-mark" && $2 == "first-cards" {print $3; exit}' "$WORK/out.log")
 WHOLE=$(awk '$1 == "ostrel-mark" && $2 == "whole-library" {print $3; exit}' "$WORK/out.log")
 [ -n "$FIRST" ] || fail "no first-cards mark"
@@ -79,11 +84,7 @@ assert max(e["id"] for e in answer["entries"]) == n
 PY
 : > "$WORK/out.log"
 start_player
-for _ in $(seq 1 180); do
-  grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
-  kill -0 "$PID" 2>/dev/null || fail "the player ended on its second start"
-  sleep 0.5
-done
+wait_for_whole_library
 grep -q "^ostrel-mark first-cards " "$WORK/out.log" || fail "no first cards on the second start"
 TOP=$(inspect "document.querySelector('#media-holder [data-id]')?.dataset.id")
 [ "$TOP" = "\"$ENTRIES\"" ] || fail "second start: the first card is entry $TOP, not the newest ($ENTRIES)"

@@ -50,6 +50,8 @@ test('hexToRgba and minutesLeft', () => {
   assert.equal(hexToRgba('#e10a17', 0.2), 'rgba(225,10,23,0.2)');
   assert.equal(hexToRgba('#FFFFFF', 1), 'rgba(255,255,255,1)');
   assert.equal(hexToRgba('nonsense', 0.5), 'rgba(0,0,0,0.5)');
+  assert.equal(hexToRgba('#000', 1), 'rgba(0,0,0,1)');
+  assert.equal(hexToRgba('#f80', 1), 'rgba(255,136,0,1)');
   for (const [ms, want] of [[0, 0], [1, 1], [60000, 1], [61000, 2], [900000, 15]]) {
     assert.equal(minutesLeft(ms), want);
   }

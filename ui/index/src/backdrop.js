@@ -6,40 +6,32 @@
 // gradients. The style sheet's gradients stay as they are until the image is
 // ready, and for engines without a 2D canvas.
 
+import { hexToRgb, hexToRgba } from './format.js';
+
 const RESIZE_MS = 200;
 
 let url = '';
 let pending = 0;
 
-// "#rrggbb" or "#rgb" as [r, g, b]; anything else null.
-export function rgb(hex) {
-  let digits = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(hex.trim())?.[1];
-  if (!digits) return null;
-  if (digits.length === 3) digits = [...digits].map((d) => d + d).join('');
-  const n = parseInt(digits, 16);
-  return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
-}
-
 // An elliptical glow of `color` at `alpha` from (x, 0), fading out at 70 % of
 // its radii, as radial-gradient(rx ry at x 0, color alpha, transparent 70%).
 function glow(g, x, rx, ry, color, alpha) {
-  const [r, gr, b] = color;
   g.save();
   g.translate(x, 0);
   g.scale(1, ry / rx);
   const grad = g.createRadialGradient(0, 0, 0, 0, 0, rx);
-  grad.addColorStop(0, `rgba(${r},${gr},${b},${alpha})`);
-  grad.addColorStop(0.7, `rgba(${r},${gr},${b},0)`);
+  grad.addColorStop(0, hexToRgba(color, alpha));
+  grad.addColorStop(0.7, hexToRgba(color, 0));
   g.fillStyle = grad;
   g.fillRect(-x, 0, g.canvas.width, (g.canvas.height * rx) / ry);
   g.restore();
 }
 
 // Paints the backdrop for the theme in force into a canvas of w x h.
-export function drawBackdrop(g, w, h, colors) {
+function drawBackdrop(g, w, h, colors) {
   const fade = g.createLinearGradient(0, 0, 0, h);
-  fade.addColorStop(0, `rgb(${colors.bg})`);
-  fade.addColorStop(1, `rgb(${colors.bg2})`);
+  fade.addColorStop(0, hexToRgba(colors.bg, 1));
+  fade.addColorStop(1, hexToRgba(colors.bg2, 1));
   g.fillStyle = fade;
   g.fillRect(0, 0, w, h);
   glow(g, 0, 900, 600, colors.primary, 0.2);
@@ -48,9 +40,9 @@ export function drawBackdrop(g, w, h, colors) {
 
 function themeColors() {
   const style = getComputedStyle(document.documentElement);
-  const read = (name) => rgb(style.getPropertyValue(name));
+  const read = (name) => style.getPropertyValue(name).trim();
   const colors = { bg: read('--bg'), bg2: read('--bg-2'), primary: read('--primary'), success: read('--success') };
-  return Object.values(colors).every(Boolean) ? colors : null;
+  return Object.values(colors).every((c) => c.startsWith('#') && hexToRgb(c)) ? colors : null;
 }
 
 function paint() {
@@ -68,7 +60,7 @@ function paint() {
     if (!blob) return;
     const old = url;
     url = URL.createObjectURL(blob);
-    document.body.style.background = `url("${url}") 0 0 no-repeat, rgb(${colors.bg2})`;
+    document.body.style.background = `url("${url}") 0 0 no-repeat, ${hexToRgba(colors.bg2, 1)}`;
     if (old) setTimeout(() => URL.revokeObjectURL(old), 1000);
   }, 'image/png');
 }

@@ -35,10 +35,18 @@ export function escapeHtml(text) {
 
 // The media server's URL form; the token keeps other local programs and
 // web pages from reading the user's files through the loopback port.
+// "#rrggbb" or "#rgb" (the "#" optional) as [r, g, b]; anything else null.
+export function hexToRgb(hex) {
+  let digits = /^#?([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(String(hex || '').trim())?.[1];
+  if (!digits) return null;
+  if (digits.length === 3) digits = [...digits].map((d) => d + d).join('');
+  const n = parseInt(digits, 16);
+  return [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+}
+
 export function hexToRgba(hex, alpha) {
-  const m = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(String(hex || '').trim());
-  if (!m) return `rgba(0,0,0,${alpha})`;
-  return `rgba(${parseInt(m[1], 16)},${parseInt(m[2], 16)},${parseInt(m[3], 16)},${alpha})`;
+  const [r, g, b] = hexToRgb(hex) || [0, 0, 0];
+  return `rgba(${r},${g},${b},${alpha})`;
 }
 
 // Whole minutes left, rounded up, for the sleep button.

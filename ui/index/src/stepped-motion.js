@@ -16,7 +16,7 @@ let tick = 0;
 let lastStep = -Infinity;
 
 // A triangle wave from 0.29 to 1 and back, in BAR_STEPS steps each way.
-export function barHeight(step, phase) {
+function barHeight(step, phase) {
   const period = 2 * BAR_STEPS;
   const pos = (((step + Math.round(phase * period)) % period) + period) % period;
   const rise = pos <= BAR_STEPS ? pos : period - pos;
