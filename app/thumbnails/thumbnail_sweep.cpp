@@ -12,10 +12,16 @@
 namespace ostrel {
 namespace {
 
-bool needsWork(const MediaFile& m) {
-  if (m.Thumbnail.empty()) return true;
+bool exists(const std::string& path) {
   struct stat st {};
-  return ::stat(m.Thumbnail.c_str(), &st) != 0;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A thumbnail is made for an entry that has none (or whose thumbnail file
+// is gone) and whose media file is there to make it from: a library on a
+// drive that is not plugged in costs nothing.
+bool needsWork(const std::string& mediaPath, const std::string& thumbnail) {
+  return (thumbnail.empty() || !exists(thumbnail)) && exists(mediaPath);
 }
 
 struct Sweep : std::enable_shared_from_this<Sweep> {
@@ -46,14 +52,8 @@ std::shared_future<void> alreadyDone() {
   return p.get_future().share();
 }
 
-}  // namespace
-
-std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
-                                               const std::vector<MediaFile>& entries,
-                                               int slots) {
-  std::vector<std::string> paths;
-  for (const MediaFile& m : entries)
-    if (needsWork(m)) paths.push_back(m.FilePath);
+std::shared_future<void> sweepPaths(ThumbnailCache& cache, std::vector<std::string> paths,
+                                    int slots) {
   if (paths.empty()) return alreadyDone();
   const int lanes = int(std::min(paths.size(), size_t(std::max(1, slots))));
   auto sweep = std::make_shared<Sweep>(cache, std::move(paths), lanes);
@@ -62,10 +62,22 @@ std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
   return done;
 }
 
+}  // namespace
+
+std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
+                                               const std::vector<MediaFile>& entries,
+                                               int slots) {
+  std::vector<std::string> paths;
+  for (const MediaFile& m : entries)
+    if (needsWork(m.FilePath, m.Thumbnail)) paths.push_back(m.FilePath);
+  return sweepPaths(cache, std::move(paths), slots);
+}
+
 std::shared_future<void> sweepThumbnails(ThumbnailCache& cache, Library& library, int slots) {
-  std::optional<std::vector<MediaFile>> all = library.GetAllMedia();
-  if (!all || all->empty()) return alreadyDone();
-  return sweepThumbnailEntries(cache, *all, slots);
+  std::vector<std::string> paths;
+  for (auto& [path, thumbnail] : library.PathsAndThumbnails())
+    if (needsWork(path, thumbnail)) paths.push_back(std::move(path));
+  return sweepPaths(cache, std::move(paths), slots);
 }
 
 }  // namespace ostrel

@@ -17,11 +17,12 @@
 
 namespace ostrel {
 
-// Takes the library's read lock only to copy the entry list (GetAllMedia).
+// Takes the library's read lock only to copy each entry's two paths.
 std::shared_future<void> sweepThumbnails(ThumbnailCache& cache, Library& library, int slots = 4);
 
 // The sweep over a given entry list. An entry needs work when its
-// Thumbnail is empty or names a file whose attributes cannot be read.
+// Thumbnail is empty or names a file whose attributes cannot be read, and
+// its media file is there.
 std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
                                                const std::vector<MediaFile>& entries,
                                                int slots = 4);

@@ -159,6 +159,9 @@ class Library {
   // ids that still exist (for sending the library in pieces).
   std::vector<int64_t> AllMediaIDs();
   std::vector<MediaFile> GetMediaByIDs(std::span<const int64_t> ids);
+  // Each entry's file path and thumbnail path, in store order (what the
+  // thumbnail sweep needs, without copying whole entries).
+  std::vector<std::pair<std::string, std::string>> PathsAndThumbnails();
   // The id the next new entry gets, and the ids of entries at or above one
   // (to tell what a scan added).
   int64_t NextMediaID();

@@ -85,6 +85,14 @@ std::vector<int64_t> Library::AllMediaIDs() {
   return ids;
 }
 
+std::vector<std::pair<std::string, std::string>> Library::PathsAndThumbnails() {
+  std::shared_lock lock(mu);
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(Media.size());
+  for (const MediaFile& m : Media) out.emplace_back(m.FilePath, m.Thumbnail);
+  return out;
+}
+
 std::vector<MediaFile> Library::GetMediaByIDs(std::span<const int64_t> ids) {
   std::shared_lock lock(mu);
   std::vector<MediaFile> out;

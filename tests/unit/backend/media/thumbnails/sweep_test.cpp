@@ -48,7 +48,8 @@ TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
   std::vector<MediaFile> entries;
   for (int i = 0; i < 1000; ++i) {
     MediaFile m;
-    m.FilePath = media("track" + std::to_string(i) + ".mp3");  // no file: no art
+    m.FilePath = media("track" + std::to_string(i) + ".mp3");  // not media: no art
+    writeFile(m.FilePath, "");
     entries.push_back(m);
   }
   // Entries whose thumbnail file is there are left alone; a stale one is redone.
@@ -62,7 +63,16 @@ TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
   MediaFile stale;
   stale.FilePath = media("stale.mp3");
   stale.Thumbnail = media("gone.jpg");
+  writeFile(stale.FilePath, "");
   entries.push_back(stale);
+  // An entry whose file is missing (a drive not plugged in) has nothing to
+  // make a thumbnail from.
+  for (const char* thumb : {"", "gone.jpg"}) {
+    MediaFile missing;
+    missing.FilePath = media(std::string("missing") + thumb + ".mp3");
+    missing.Thumbnail = *thumb ? media(thumb) : "";
+    entries.push_back(missing);
+  }
 
   sweepThumbnailEntries(cache(), entries).wait();
   EXPECT_EQ(calls, 1001);
@@ -71,14 +81,16 @@ TEST_F(Sweep, ThousandEntriesNeverMoreThanFourAtOnce) {
   EXPECT_EQ(announced.size(), 1001u);
   EXPECT_EQ(announced.count(media("done0.mp3")), 0u);
   EXPECT_EQ(announced.count(media("stale.mp3")), 1u);
+  EXPECT_EQ(announced.count(media("missing.mp3")), 0u);
 }
 
 TEST_F(Sweep, TakesTheLibrarysEntries) {
   std::unique_ptr<Library> lib = Library::NewLibrary(files_.file("library.json"));
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     MediaFile m;
     m.ID = i + 1;
     m.FilePath = media("s" + std::to_string(i) + ".wav");
+    if (i < 3) writeFile(m.FilePath, "");  // the fourth is missing
     lib->Media.push_back(m);
   }
   lib->MediaNull = false;
@@ -108,7 +120,10 @@ TEST_F(Sweep, StopsWithTheCache) {
     return {};
   };
   std::vector<MediaFile> entries(200);
-  for (size_t i = 0; i < entries.size(); ++i) entries[i].FilePath = media("x" + std::to_string(i) + ".mp3");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i].FilePath = media("x" + std::to_string(i) + ".mp3");
+    writeFile(entries[i].FilePath, "");
+  }
   sweepThumbnailEntries(cache(), entries, 2).wait();
   EXPECT_GE(calls, 2);
   EXPECT_LE(calls, 3);
