@@ -94,14 +94,14 @@ class Library {
   // atomically with no lock held. Saves never overlap. Empty on success,
   // else why the file was not written.
   std::string Save();
-  // The same for the background saver, without keeping every change waiting
-  // for the whole encoding: between steps of about a thousand entries, a
-  // change taken through promptWriteLock (a play counted, a favourite
-  // marked: someone waits for its answer) goes first, so it waits for one
-  // step at most. When the list of entries was reshaped meanwhile (an entry
-  // added or removed) nothing is written and the answer is empty: the change
-  // that did it has its own save coming. Changes to entries' fields may land
-  // on either side of a step; those too are followed by a save of their own.
+  // The same for the background saver, without keeping changes waiting for
+  // the whole encoding: it copies the entries a step at a time under the
+  // read lock and encodes them with no lock held, so a change waits for one
+  // short copy at most. When the list of entries was reshaped meanwhile (an
+  // entry added or removed) nothing is written and the answer is empty: the
+  // change that did it has its own save coming. Changes to entries' fields
+  // may land on either side of a step; those too are followed by a save of
+  // their own.
   std::optional<std::string> SaveUnlessReshaped();
   // Who hears of every change (once the change is done and its lock is
   // released). The host's background saver listens; without a listener each
@@ -213,12 +213,7 @@ class Library {
   std::function<void()> changeListener_;
   std::function<std::string(const std::string&)> thumbnailSource_;
   std::string saveEncoded(std::string text);
-  // The write lock for changes made while someone waits for the answer (a
-  // play counted, a favourite marked): a stepped save lets them in at its
-  // next step.
-  std::unique_lock<std::shared_mutex> promptWriteLock();
   std::atomic<uint64_t> reshapes_{0};  // bumped under the write lock
-  std::atomic<int> promptWriters_{0};  // waiting in promptWriteLock
   std::mutex saveMu_;              // one save at a time; guards setAsidePending_
   std::string setAsidePending_;  // unreadable file to keep before the first save
 };

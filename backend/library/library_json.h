@@ -39,11 +39,12 @@ std::string encodeLibrary(const Library& lib);
 // The same text handed to `sink` in pieces of about a megabyte, so a large
 // library is never held twice in memory. Stops and returns false as soon as
 // the sink does.
-// `between`, when given, is called before every `step` entries after the
-// first (the caller may let its lock go and take it again there); the
-// encoding stops and returns false when it answers false.
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink,
-                     const std::function<bool()>& between = {}, size_t step = 1024);
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink);
+// The stored file in parts, for a save that reads the store a step at a
+// time: the opening (up to the entry list; answers whether it opened one),
+// then writeMediaFile for each entry, then the closing (the rest).
+bool writeLibraryOpening(JsonWriter& w, const Library& lib);
+void writeLibraryClosing(JsonWriter& w, const Library& lib, bool mediaListOpen);
 
 // Decodes one entry object over `m` with the reading rules (case-insensitive
 // keys, unknown keys ignored, a wrongly typed field left as it was). Returns

@@ -91,8 +91,33 @@ std::string encodeStringList(const std::optional<std::vector<std::string>>& list
   return out;
 }
 
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink,
-                     const std::function<bool()>& between, size_t step) {
+bool writeLibraryOpening(JsonWriter& w, const Library& lib) {
+  w.beginObject();
+  // A list counts as never created only while it is empty, whatever the flag says.
+  w.key("media");
+  if (lib.MediaNull && lib.Media.empty()) {
+    w.null();
+    return false;
+  }
+  w.beginArray();
+  return true;
+}
+
+void writeLibraryClosing(JsonWriter& w, const Library& lib, bool mediaListOpen) {
+  if (mediaListOpen) w.endArray();
+  w.key("playlists");
+  if (lib.PlaylistsNull && lib.Playlists.empty()) {
+    w.null();
+  } else {
+    w.beginArray();
+    for (const Playlist& p : lib.Playlists) writePlaylist(w, p);
+    w.endArray();
+  }
+  w.member("nextId", lib.NextID).member("nextPid", lib.NextPID);
+  w.endObject();
+}
+
+bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink) {
   constexpr size_t kPiece = 1 << 20;
   std::string out;
   out.reserve(kPiece + 64 * 1024);
@@ -103,34 +128,12 @@ bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_vi
     return ok;
   };
   JsonWriter w(out);
-  w.beginObject();
-  // A list counts as never created only while it is empty, whatever the flag says.
-  w.key("media");
-  if (lib.MediaNull && lib.Media.empty()) {
-    w.null();
-  } else {
-    w.beginArray();
-    // By position: `between` may let the list change under us (it says so).
-    for (size_t i = 0; i < lib.Media.size(); ++i) {
-      if (between && i > 0 && i % step == 0 && !between()) return false;
-      writeMediaFile(w, lib.Media[i]);
-      if (!flushIfFull()) return false;
-    }
-    w.endArray();
+  const bool open = writeLibraryOpening(w, lib);
+  for (size_t i = 0; open && i < lib.Media.size(); ++i) {
+    writeMediaFile(w, lib.Media[i]);
+    if (!flushIfFull()) return false;
   }
-  w.key("playlists");
-  if (lib.PlaylistsNull && lib.Playlists.empty()) {
-    w.null();
-  } else {
-    w.beginArray();
-    for (const Playlist& p : lib.Playlists) {
-      writePlaylist(w, p);
-      if (!flushIfFull()) return false;
-    }
-    w.endArray();
-  }
-  w.member("nextId", lib.NextID).member("nextPid", lib.NextPID);
-  w.endObject();
+  writeLibraryClosing(w, lib, open);
   return out.empty() || sink(out);
 }
 

@@ -182,7 +182,7 @@ std::optional<MediaFile> Library::GetMediaByID(int64_t id) {
 
 void Library::RecordPlay(int64_t id) {
   {
-    auto lk = promptWriteLock();
+    std::unique_lock lk(mu);
     auto it = indexById.find(id);
     if (it == indexById.end()) return;
     MediaFile& m = Media[it->second];
@@ -194,7 +194,7 @@ void Library::RecordPlay(int64_t id) {
 
 void Library::ToggleFavorite(int64_t id) {
   {
-    auto lk = promptWriteLock();
+    std::unique_lock lk(mu);
     auto it = indexById.find(id);
     if (it == indexById.end()) return;
     Media[it->second].Favorite = !Media[it->second].Favorite;

@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "backend/library/library.h"
 #include "backend/library/library_json.h"
@@ -133,38 +131,41 @@ std::string Library::Save() {
 }
 
 std::optional<std::string> Library::SaveUnlessReshaped() {
+  // Entries are copied a few hundred at a time under the read lock and
+  // encoded with no lock held: a change never waits for more than one copy,
+  // even when this thread gets little CPU.
+  constexpr size_t kStep = 256;
   std::lock_guard saving(saveMu_);
   std::string text;
+  JsonWriter w(text);
+  uint64_t shape = 0;
+  bool open = false;
   {
     std::shared_lock lock(mu);
-    const uint64_t shape = reshapes_.load();
-    const bool whole = encodeLibraryTo(
-        *this,
-        [&](std::string_view piece) {
-          text.append(piece);
-          return true;
-        },
-        [&] {
-          // A change someone waits for goes first. (The read lock would let
-          // this reader straight back in ahead of a waiting writer.)
-          if (promptWriters_.load() > 0) {
-            lock.unlock();
-            for (int i = 0; i < 1000 && promptWriters_.load() > 0; ++i)
-              std::this_thread::sleep_for(std::chrono::microseconds(50));
-            lock.lock();
-          }
-          return reshapes_.load() == shape;
-        });
-    if (!whole) return std::nullopt;
+    shape = reshapes_.load();
+    text.reserve(Media.size() * 700 + 4096);
+    open = writeLibraryOpening(w, *this);
+  }
+  std::vector<MediaFile> step;
+  for (size_t from = 0; open;) {
+    bool last = false;
+    {
+      std::shared_lock lock(mu);
+      if (reshapes_.load() != shape) return std::nullopt;
+      const size_t end = std::min(Media.size(), from + kStep);
+      step.assign(Media.begin() + std::ptrdiff_t(from), Media.begin() + std::ptrdiff_t(end));
+      from = end;
+      last = from >= Media.size();
+    }
+    for (const MediaFile& m : step) writeMediaFile(w, m);
+    if (last) break;
+  }
+  {
+    std::shared_lock lock(mu);
+    if (reshapes_.load() != shape) return std::nullopt;
+    writeLibraryClosing(w, *this, open);
   }
   return saveEncoded(std::move(text));
-}
-
-std::unique_lock<std::shared_mutex> Library::promptWriteLock() {
-  ++promptWriters_;
-  std::unique_lock lock(mu);
-  --promptWriters_;
-  return lock;
 }
 
 // Writes an encoded store (the caller holds saveMu_).

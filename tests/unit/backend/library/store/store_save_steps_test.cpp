@@ -43,30 +43,24 @@ TEST(LibrarySaveInSteps, WritesExactlyWhatAPlainSaveWrites) {
   EXPECT_EQ(readText(dir.file("library.json")), plain);
 }
 
-TEST(LibrarySaveInSteps, EncodingStopsBetweenStepsWhenAsked) {
+// The file in parts (as the stepped save writes it) is the file whole, for
+// an entry list that is absent, empty, one step or several.
+TEST(LibrarySaveInSteps, ThePartsMakeTheWholeFile) {
   TempFolder dir;
-  auto lib = libraryOf(dir.file("library.json"), 10);
-  // (entries, step) -> calls of `between` when it always answers yes
-  const struct {
-    int64_t entries;
-    size_t step;
-    int calls;
-  } cases[] = {{10, 4, 2}, {10, 5, 1}, {10, 10, 0}, {10, 100, 0}, {1, 1, 0}};
-  for (const auto& c : cases) {
-    auto l = libraryOf(dir.file("x.json"), c.entries);
-    int calls = 0;
+  for (int64_t entries : {-1, 0, 1, 10, 3000}) {
+    auto lib = libraryOf(dir.file("x.json"), std::max<int64_t>(entries, 0));
+    lib->MediaNull = entries < 0;
+    lib->CreatePlaylist("Mix");
     std::string text;
-    const bool whole = encodeLibraryTo(
-        *l, [&](std::string_view piece) { return text.append(piece), true; },
-        [&] { return ++calls, true; }, c.step);
-    EXPECT_TRUE(whole);
-    EXPECT_EQ(calls, c.calls) << c.entries << " entries, step " << c.step;
-    EXPECT_EQ(text, encodeLibrary(*l));
+    JsonWriter w(text);
+    const bool open = writeLibraryOpening(w, *lib);
+    EXPECT_EQ(open, entries >= 0);
+    for (const MediaFile& m : lib->Media) writeMediaFile(w, m);
+    writeLibraryClosing(w, *lib, open);
+    EXPECT_EQ(text, encodeLibrary(*lib)) << entries << " entries";
+    ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
+    EXPECT_EQ(readText(dir.file("x.json")), encodeLibrary(*lib)) << entries << " entries";
   }
-  int calls = 0;
-  EXPECT_FALSE(encodeLibraryTo(
-      *lib, [](std::string_view) { return true; }, [&] { return ++calls, false; }, 3));
-  EXPECT_EQ(calls, 1);
 }
 
 // The store always holds a run of consecutive ids: one is added at the end
@@ -106,9 +100,9 @@ TEST(LibrarySaveInSteps, AFileWrittenWhileEntriesComeAndGoIsAWholeStore) {
   EXPECT_EQ(Library::NewLibrary(path)->Media.size(), lib->Media.size());
 }
 
-// A play counted while a large library is being saved goes in at the save's
-// next step, not after the whole encoding: the file the save writes already
-// has it for an entry near the end.
+// A play counted while a large library is being saved goes in at once, not
+// after the whole encoding: the file the save writes already has it for an
+// entry near the end.
 TEST(LibrarySaveInSteps, APlayCountedDuringTheSaveDoesNotWaitForIt) {
   TempFolder dir;
   const std::string path = dir.file("library.json");
