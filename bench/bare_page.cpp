@@ -8,7 +8,11 @@
 // on standard error, and keeps running until killed (so its memory can be
 // read) or, with --exit, ends right after the mark.
 //
+// With --play it is instead the peer of the playback benchmark: the same
+// window whose page does nothing but play one file in an audio element.
+//
 // Usage: bare_page <library.json> [--exit]
+//        bare_page --play <media file>
 
 #include <gtk/gtk.h>
 #include <time.h>
@@ -42,6 +46,12 @@ fetch(LIBRARY_URL).then((r) => r.json()).then((lib) => {
 });
 </script></body></html>)HTML";
 
+const char* kPlayPage = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"></head><body style="margin:0;background:#120406">
+<audio id="a" src=MEDIA_URL></audio><script>
+document.getElementById('a').play();
+</script></body></html>)HTML";
+
 void onMark(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -63,16 +73,19 @@ std::string jsString(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <library.json> [--exit]\n", argv[0]);
+  const bool play = argc > 2 && std::strcmp(argv[1], "--play") == 0;
+  if (argc < 2 || (argc > 2 && !play && std::strcmp(argv[2], "--exit") != 0)) {
+    std::fprintf(stderr, "usage: %s <library.json> [--exit]\n       %s --play <media file>\n",
+                 argv[0], argv[0]);
     return 2;
   }
-  exitAfterMark = argc > 2 && std::strcmp(argv[2], "--exit") == 0;
+  exitAfterMark = !play && argc > 2;
   gtk_init(&argc, &argv);
-  char* uri = g_filename_to_uri(argv[1], nullptr, nullptr);
+  char* uri = g_filename_to_uri(argv[play ? 2 : 1], nullptr, nullptr);
   if (!uri) return 2;
-  std::string page = kPage;
-  page.replace(page.find("LIBRARY_URL"), std::strlen("LIBRARY_URL"), jsString(uri));
+  std::string page = play ? kPlayPage : kPage;
+  const char* slot = play ? "MEDIA_URL" : "LIBRARY_URL";
+  page.replace(page.find(slot), std::strlen(slot), jsString(uri));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
@@ -82,10 +95,11 @@ int main(int argc, char** argv) {
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
-  // A file: base so that the page may read the library beside it.
+  // A file: base so that the page may read the library (or the file) beside it.
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page.c_str(), uri);
   g_free(uri);
   gtk_main();

@@ -336,6 +336,22 @@ def play_in_window(player, env, pulse, seconds):
 PLAYBACK_CASES = (("defaults", None), ("visualiser off", {"visualizerOn": False}))
 
 
+def bare_page_playing(build, env, pulse, track, seconds):
+    """The engine's own cost of playing the file: the web process of a bare
+    page whose only content is an audio element playing it."""
+    bare = subprocess.Popen([os.path.join(build, "bench/bare_page"), "--play", track], env=env,
+                            stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    try:
+        for _ in range(60):
+            if pulse.playing() and web_process(bare.pid):
+                break
+            time.sleep(0.5)
+        time.sleep(3)
+        return cpu_share(web_process(bare.pid), seconds)
+    finally:
+        stop(bare)
+
+
 def playback(build, report, seconds=20):
     player = os.path.join(build, "app/ostrel")
     with tempfile.TemporaryDirectory(prefix="ostrel-bench-play-") as work, Xvfb() as x:
@@ -355,6 +371,8 @@ def playback(build, report, seconds=20):
             gst.terminate()
             gst.wait()
             report.figure("gst-launch-1.0 playbin, fakesink sync=true", 100 * peer, "% core")
+            floor = bare_page_playing(build, env, pulse, track, seconds)
+            report.figure("bare page's web process, playing the file", 100 * floor, "% core")
             # A window manager, so that the window can be minimised.
             wm = subprocess.Popen(["metacity", "--replace"], env=env, stderr=subprocess.DEVNULL)
             time.sleep(1)
@@ -370,6 +388,7 @@ def playback(build, report, seconds=20):
                 report.figure(f"player web process, {name}, playing", 100 * visible, "% core")
                 report.figure(f"player web process, {name}, hidden", 100 * hidden, "% core")
                 report.ratio(f"{name}: playing / gst-launch", 100 * visible, 100 * peer, 3, "%")
+                report.ratio(f"{name}: playing / bare page playing", 100 * visible, 100 * floor, None, "%")
                 report.ratio(f"{name}: playing / 5 % of a core", 100 * visible, 5, 1, "%")
                 report.ratio(f"{name}: hidden / 5 % of a core", 100 * hidden, 5, 1, "%")
                 if not still:
