@@ -19,8 +19,9 @@ bool playlistNameTaken(Library& library, const std::string& name) {
 }  // namespace
 
 void bindPlaylists(AppContext& app) {
-  bindJson<>(app.host, "getPlaylists",
-             [&app] { return encodePlaylistSummaries(app.library.GetPlaylists()); });
+  // Reads of the store run on the library queue (see bindings_queries.cpp).
+  bindLater<>(app.host, app.libraryQueue, "getPlaylists",
+              [&app] { return encodePlaylistSummaries(app.library.GetPlaylists()); });
   bindLater<std::string>(app.host, app.libraryQueue, "createPlaylist", [&app](std::string name) {
     if (name.empty()) name = "New Playlist";
     if (playlistNameTaken(app.library, name))
@@ -47,8 +48,8 @@ void bindPlaylists(AppContext& app) {
     app.library.RemoveFromPlaylist(pid, mid);
     return okResult();
   });
-  bindJson<int64_t>(app.host, "getPlaylistTracks",
-                    [&app](int64_t id) { return encodeMediaList(app.library.GetPlaylistTracks(id)); });
+  bindLater<int64_t>(app.host, app.libraryQueue, "getPlaylistTracks",
+                     [&app](int64_t id) { return encodeMediaList(app.library.GetPlaylistTracks(id)); });
   bindLater<int64_t, std::vector<int64_t>>(
       app.host, app.libraryQueue, "reorderPlaylist", [&app](int64_t id, const std::vector<int64_t>& ids) {
         app.library.ReorderPlaylist(id, ids);

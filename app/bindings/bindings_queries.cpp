@@ -15,16 +15,21 @@ constexpr int64_t kListLimit = 50;
 // More than any window shows at once.
 constexpr int64_t kHeadLimit = 1000;
 
+// Queries of the store run on the library queue, in call order with the
+// changes the page asked for before them, and never on the window thread:
+// they wait for the store while it loads, and walk all of it.
+
 // Binds a query without arguments that answers a list of entries.
 template <typename Q>
 void bindMediaList(AppContext& app, const std::string& name, Q query) {
-  bindJson<>(app.host, name, [&app, query] { return encodeMediaList(query(app.library)); });
+  bindLater<>(app.host, app.libraryQueue, name,
+              [&app, query] { return encodeMediaList(query(app.library)); });
 }
 
 // Binds a query with one text argument that answers a list of entries.
 template <typename Q>
 void bindMediaListBy(AppContext& app, const std::string& name, Q query) {
-  bindJson<std::string>(app.host, name, [&app, query](const std::string& text) {
+  bindLater<std::string>(app.host, app.libraryQueue, name, [&app, query](const std::string& text) {
     return encodeMediaList(query(app.library, text));
   });
 }
@@ -38,9 +43,12 @@ void bindQueries(AppContext& app) {
                   [](Library& l, auto& t) { return l.GetMediaByArtist(t); });
   bindMediaListBy(app, "getMediaByAlbum", [](Library& l, auto& t) { return l.GetMediaByAlbum(t); });
   bindMediaListBy(app, "getMediaByGenre", [](Library& l, auto& t) { return l.GetMediaByGenre(t); });
-  bindJson<>(app.host, "getArtists", [&app] { return encodeStringList(app.library.GetArtists()); });
-  bindJson<>(app.host, "getAlbums", [&app] { return encodeStringList(app.library.GetAlbums()); });
-  bindJson<>(app.host, "getGenres", [&app] { return encodeStringList(app.library.GetGenres()); });
+  bindLater<>(app.host, app.libraryQueue, "getArtists",
+              [&app] { return encodeStringList(app.library.GetArtists()); });
+  bindLater<>(app.host, app.libraryQueue, "getAlbums",
+              [&app] { return encodeStringList(app.library.GetAlbums()); });
+  bindLater<>(app.host, app.libraryQueue, "getGenres",
+              [&app] { return encodeStringList(app.library.GetGenres()); });
   bindMediaListBy(app, "searchMedia", [](Library& l, auto& q) { return l.SearchMedia(q); });
   bindMediaList(app, "getRecentlyAdded", [](Library& l) { return l.GetRecentlyAdded(kListLimit); });
   bindMediaList(app, "getRecentlyPlayed",
