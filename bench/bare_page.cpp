@@ -92,7 +92,11 @@ int main(int argc, char** argv) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::ostrelMark", G_CALLBACK(onMark), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "ostrelMark");
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  // Media may start on its own (the player's page starts it from a click).
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
+                                            "website-policies", policies, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
