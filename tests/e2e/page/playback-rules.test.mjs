@@ -245,7 +245,7 @@ test('the playing bars move only while playing and shown', async () => {
     .filter((el) => getComputedStyle(el).animationName !== 'none').length);
   assert.equal(animated, 0, 'no CSS animation on the playing marks');
   const seen = new Set();
-  for (let i = 0; i < 6; i++) {
+  for (let i = 0; i < 10; i++) {
     seen.add(await heights());
     await page.waitForTimeout(260);
   }

@@ -1,14 +1,16 @@
 // The small marks that move while something plays (the bars on the current
 // entry, the disc in the player bar when there is no cover) take a step with
-// each progress report of the playing file, about four times a second, so
+// every other progress report of the playing file, about twice a second, so
 // that they are repainted together with the position and never on their own.
+// Each step is a frame the window draws: without a GPU, four a second cost
+// about as much as the whole of the engine's own playback.
 // As CSS animations the engine would service them on every frame, and a
 // window drawn without a GPU then repaints sixty times a second for marks
 // that change a few times. Paused, they stand still; in a hidden window the
 // progress is not drawn, and neither are they.
 
-const MIN_STEP_MS = 200; // a burst of reports (a seek) does not speed them up
-const DISC_STEPS = 28; // one turn per 7 s at four steps a second
+const MIN_STEP_MS = 450; // every other report (they come every 250 ms), and a burst of them (a seek) does not speed them up
+const DISC_STEPS = 14; // one turn per 7 s at two steps a second
 const BAR_PHASES = [0, 0.33, 0.67, 0.5]; // each bar a third of a beat apart
 const BAR_STEPS = 2; // heights per half beat
 
