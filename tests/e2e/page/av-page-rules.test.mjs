@@ -60,10 +60,26 @@ test('the strip runs only while the visualiser is on and something plays', async
 
 test('video speed button cycles back to 1x after six presses; a missing thumbnail shows the placeholder', async () => {
   const { page, errors } = await openPage(browser, { media: [makeEntry(1), makeEntry(2)] });
-  await page.route((url) => url.searchParams.get('path') === '/thumbs/gone.jpg', (r) => r.fulfill({ status: 404, body: '' }));
+  let asked = 0;
+  await page.route((url) => url.searchParams.get('path') === '/thumbs/gone.jpg', (r) => {
+    asked++;
+    r.fulfill({ status: 404, body: '' });
+  });
   await page.evaluate(() => window.onThumbnailReady('/media/track-1.wav', '/thumbs/gone.jpg'));
   await page.waitForSelector('.media-card[data-id="1"] .thumb-ph');
   assert.equal(await page.locator('.media-card[data-id="1"] img').count(), 0);
+  assert.equal(asked, 1);
+  // Redrawn (a search keystroke, say), the card shows the placeholder at
+  // once and the missing file is not asked for again...
+  await page.fill('#search-input', 'Track');
+  await page.fill('#search-input', '');
+  await page.waitForSelector('.media-card[data-id="1"] .thumb-ph');
+  assert.equal(await page.locator('.media-card[data-id="1"] img').count(), 0);
+  assert.equal(asked, 1);
+  // ...until the host announces that thumbnail again.
+  await page.evaluate(() => window.onThumbnailReady('/media/track-1.wav', '/thumbs/gone.jpg'));
+  for (let i = 0; i < 100 && asked < 2; i++) await page.waitForTimeout(50);
+  assert.equal(asked, 2);
   const labels = [];
   for (let i = 0; i < 6; i++) {
     await page.evaluate(() => document.getElementById('v-speed').click());

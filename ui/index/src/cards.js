@@ -13,11 +13,24 @@ export function placeholderStyle(color) {
   return ` style="background:linear-gradient(135deg,${color}33,${color}aa)"`;
 }
 
+// Thumbnail files that failed to load: drawn as the placeholder from then
+// on, instead of being asked for again (and failing again) on every redraw,
+// until the host announces the thumbnail anew.
+const brokenThumbs = new Set();
+
+export function markThumbBroken(thumbnail) {
+  if (thumbnail) brokenThumbs.add(thumbnail);
+}
+
+export function markThumbReady(thumbnail) {
+  brokenThumbs.delete(thumbnail);
+}
+
 // The image or placeholder of an entry; both carry the file path so an
 // arriving thumbnail can find them.
 export function thumbMarkup(m, iconSize) {
   const path = esc(m.filePath);
-  if (m.thumbnail) {
+  if (m.thumbnail && !brokenThumbs.has(m.thumbnail)) {
     return `<img class="thumb-img" src="${esc(fileHttpUrl(m.thumbnail))}" data-path="${path}" data-thumb="${esc(m.thumbnail)}" alt="" draggable="false" decoding="async">`;
   }
   const icon = m.mediaType === 'video' ? 'film' : 'music';

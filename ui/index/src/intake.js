@@ -6,6 +6,7 @@ import { renders } from './renders.js';
 import { later } from './seams.js';
 import { showToast } from './toasts.js';
 import { fileHttpUrl } from './media-url.js';
+import { markThumbReady } from './cards.js';
 import { loadWholeLibrary } from './library-load.js';
 
 export async function reloadLibrary() {
@@ -52,6 +53,7 @@ export async function scanLibraryCallback(count, error) {
 }
 
 export function onThumbnailReady(sourcePath, thumbPath) {
+  markThumbReady(thumbPath);
   for (const m of S.media) if (m.filePath === sourcePath) m.thumbnail = thumbPath;
   const url = fileHttpUrl(thumbPath);
   for (const el of document.querySelectorAll(`[data-path="${CSS.escape(sourcePath)}"]`)) {
