@@ -1,5 +1,7 @@
 #include "platform/linux/webkit_policy.h"
 
+#include "platform/linux/render_mode.h"
+
 #include <gio/gio.h>
 
 #include <string_view>
@@ -65,22 +67,11 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
   }
 }
 
-bool hasRenderNode() {
-  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
-  if (!dir) return false;
-  bool found = false;
-  while (const char* name = g_dir_read_name(dir)) {
-    if (g_str_has_prefix(name, "renderD")) found = true;
-  }
-  g_dir_close(dir);
-  return found;
-}
-
 }  // namespace
 
 void paintOnCpuWithoutGpu() {
   constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-  if (!g_getenv(kCpuRendering) && !hasRenderNode()) g_setenv(kCpuRendering, "1", FALSE);
+  if (!g_getenv(kCpuRendering) && !gpuAvailable()) g_setenv(kCpuRendering, "1", FALSE);
 }
 
 bool isSameDocument(const std::string& uri, const std::string& page) {

@@ -17,7 +17,7 @@ namespace ostrel::gtkhost {
 // everything else is refused.
 void configureView(WebKitWebView* view, bool devTools, const std::string* pageUri);
 
-// Without a GPU (no render node under /dev/dri) the engine would paint the
+// Without a GPU (gpuAvailable, render_mode.h) the engine would paint the
 // page through software GL; it paints with its CPU rasterizer instead, which
 // is several times quicker there. A choice made in the environment is kept.
 // Call before the first web view is made: its web process inherits it.

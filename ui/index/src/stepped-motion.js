@@ -9,7 +9,9 @@
 // that change a few times. Paused, they stand still; in a hidden window the
 // progress is not drawn, and neither are they.
 
-const MIN_STEP_MS = 450; // every other report (they come every 250 ms), and a burst of them (a seek) does not speed them up
+// Every other report (they come every 250 ms); a burst of them (a seek)
+// does not speed the marks up.
+const MIN_STEP_MS = 450;
 const DISC_STEPS = 14; // one turn per 7 s at two steps a second
 const BAR_PHASES = [0, 0.33, 0.67, 0.5]; // each bar a third of a beat apart
 const BAR_STEPS = 2; // heights per half beat
