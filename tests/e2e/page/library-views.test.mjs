@@ -80,6 +80,9 @@ test('search and sort in the entry views', async () => {
   await page.click('.nav-item[data-view="music"]');
   await page.waitForSelector('#media-holder .media-card');
   assert.deepEqual(await titles(), ['apple', 'Blue', 'Calm', 'Quiet', 'Rocket Man']);
+  // Keystrokes redraw inside the same scroller; another view gets its own.
+  const sameBody = () => page.evaluate(() => document.getElementById('content-body').dataset.tagged === 'yes');
+  await page.evaluate(() => { document.getElementById('content-body').dataset.tagged = 'yes'; });
   await page.fill('#search-input', 'rOcK');
   await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length === 4);
   assert.deepEqual(await titles(), ['Blue', 'Calm', 'Quiet', 'Rocket Man']);
@@ -89,8 +92,10 @@ test('search and sort in the entry views', async () => {
     await page.fill('#search-input', q);
     await page.waitForFunction((n) => document.querySelectorAll('#media-holder .media-card').length === n, n);
   }
+  assert.equal(await sameBody(), true);
   await page.fill('#search-input', 'nothing like it');
   await page.waitForSelector('.empty-state');
+  assert.equal(await sameBody(), true);
   assert.equal(await page.locator('.empty-title').textContent(), 'No results');
   assert.equal(await page.locator('.empty-text').textContent(), 'No tracks match "nothing like it"');
   // Switching views clears the search; an empty favourites view in a full
@@ -98,6 +103,7 @@ test('search and sort in the entry views', async () => {
   await page.click('.nav-item[data-view="favorites"]');
   assert.equal(await page.inputValue('#search-input'), '');
   assert.equal(await page.locator('.empty-title').textContent(), 'No favorites yet');
+  assert.equal(await sameBody(), false);
   await page.evaluate(() => { S.settings.sortField = 'duration'; S.settings.sortDir = 'desc'; setView('video'); });
   await page.waitForSelector('#media-holder .media-card');
   assert.deepEqual(await titles(), ['Rock video']);

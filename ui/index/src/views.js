@@ -1,4 +1,4 @@
-// The content area: one view at a time, rebuilt whole on each render.
+// The content area: one view at a time, its inside rebuilt on each render.
 import { S, currentId } from './state.js';
 import { countText } from './format.js';
 import { svgIcon } from './icons.js';
@@ -58,6 +58,21 @@ const OTHER_VIEWS = {
   playlists: renderPlaylistsView,
 };
 
+// The content body is the area's scroller. Drawn again for the same entry
+// view (a search keystroke, say), it keeps its element and only its inside
+// is replaced: the engine then keeps the scroller's layer and repaints what
+// changed, instead of building and painting a new layer for every key.
+function fillContentBody(box, kind, markup) {
+  const kept = box.firstElementChild;
+  if (kept && kept.id === 'content-body' && kept.dataset.kind === kind && box.childElementCount === 1) {
+    kept.innerHTML = markup;
+    kept.scrollTop = 0;
+    return kept;
+  }
+  box.innerHTML = `<div class="content-body" id="content-body" data-kind="${kind}">${markup}</div>`;
+  return box.firstChild;
+}
+
 function renderOtherView(box, view) {
   box.innerHTML = '<div class="content-body" id="content-body"></div>';
   OTHER_VIEWS[view](box.firstChild, view);
@@ -79,7 +94,7 @@ function renderEntryView(box, view) {
     if (!grid) body += listHeaderMarkup();
     body += `<div class="${grid ? 'media-grid' : 'media-list'}" id="media-holder"></div>`;
   }
-  box.innerHTML = `<div class="content-body" id="content-body">${body}</div>`;
+  fillContentBody(box, view, body);
   const playAll = box.querySelector('.play-all');
   if (playAll) {
     playAll.addEventListener('click', () => playMedia(items[0].id, items.map((m) => m.id)));
