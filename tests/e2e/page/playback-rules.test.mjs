@@ -182,15 +182,22 @@ test('volume, mute, speed, and one debounced save per burst', async () => {
   // burst end before timing the next one.
   await page.waitForTimeout(800);
   const before = (await calls(page, 'saveSettings')).length;
-  await page.evaluate(() => setVolume(0));
-  let s = await page.evaluate(() => ({ ...S.settings }));
-  assert.equal(s.isMuted, true);
-  await page.waitForTimeout(300);
-  await page.evaluate(() => toggleMute());
-  s = await page.evaluate(() => ({ ...S.settings, el: document.getElementById('audio-el').volume }));
-  assert.deepEqual([s.isMuted, s.volume, s.el], [false, 0, 0]);
-  await page.waitForTimeout(250);
-  assert.equal((await calls(page, 'saveSettings')).length, before, 'nothing saved inside the burst');
+  // The burst is timed inside the page, so that a slow test machine cannot
+  // stretch the gaps between its steps past the save's delay.
+  const burst = await page.evaluate(async () => {
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    const saves = () => window.__calls.filter((c) => c[0] === 'saveSettings').length;
+    setVolume(0);
+    const mutedByZero = S.settings.isMuted;
+    await pause(300);
+    toggleMute();
+    const after = [S.settings.isMuted, S.settings.volume, document.getElementById('audio-el').volume];
+    await pause(250);
+    return { mutedByZero, after, saves: saves() };
+  });
+  assert.equal(burst.mutedByZero, true);
+  assert.deepEqual(burst.after, [false, 0, 0]);
+  assert.equal(burst.saves, before, 'nothing saved inside the burst');
   await page.waitForTimeout(400);
   const saves = await calls(page, 'saveSettings');
   assert.equal(saves.length, before + 1);
