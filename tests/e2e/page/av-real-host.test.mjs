@@ -100,10 +100,16 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
   assert.equal(await page.evaluate(() => S.graphReady && S.filters.length), 10);
   const gains = () => page.evaluate(() => S.filters.map((f) => f.gain.value));
   const near = (got, want, label) => got.forEach((g, i) => assert.ok(Math.abs(g - want[i]) < 0.3, `${label} band ${i}: ${g} vs ${want[i]}`));
+  // Gains glide on the audio thread, which a busy machine runs late: wait
+  // (a while at most) for them to arrive, then check each band.
+  const settled = async (want, label) => {
+    await page.waitForFunction((w) => S.filters.every((f, i) => Math.abs(f.gain.value - w[i]) < 0.3), want,
+      { timeout: 5000 }).catch(() => {});
+    near(await gains(), want, label);
+  };
   for (const [key, want] of [['bass', [8, 6, 5, 3, 1, 0, 0, 0, 0, 0]], ['electronic', [6, 5, 1, 0, -2, 2, 1, 1, 4, 5]]]) {
     await page.click(`.eq-preset[data-preset="${key}"]`);
-    await page.waitForTimeout(200);
-    near(await gains(), want, key);
+    await settled(want, key);
     assert.deepEqual(await page.evaluate(() => S.settings.eqBands), want);
     assert.equal(await page.getAttribute('.eq-preset.btn-primary', 'data-preset'), key);
   }
@@ -115,11 +121,12 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
     assert.equal(await page.evaluate(() => S.settings.eqBands[0]), want, `fraction ${fraction}`);
     assert.equal(await page.textContent('.eq-band[data-band="0"] .eq-value'), want > 0 ? `+${want}` : String(want));
   }
-  assert.ok(Math.abs((await gains())[0] + 12) < 0.3);
+  // The first band dragged to the bottom; the others keep the last preset.
+  await settled([-12, 5, 1, 0, -2, 2, 1, 1, 4, 5], 'slider');
   assert.equal(await page.evaluate(() => S.settings.eqPreset), 'custom');
   assert.equal(await page.locator('.eq-preset.btn-primary').count(), 0);
   await page.click('.eq-reset');
-  near(await gains(), Array(10).fill(0), 'reset');
+  await settled(Array(10).fill(0), 'reset');
   await page.click('.modal-eq .modal-close');
   assert.equal(await page.evaluate(() => S.eqOpen), false);
 });
