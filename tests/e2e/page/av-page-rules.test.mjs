@@ -43,8 +43,9 @@ test('immersive view: idle wave without a graph, the saved mode, the cached colo
   await page.close();
 });
 
-test('the strip runs only while the visualiser is on and something plays', async () => {
-  const { page, errors } = await openPage(browser, { media: [makeEntry(1, { duration: 8 })], settings: { visualizerOn: true } });
+test('the strip runs only while the visualiser is on and an audio entry plays', async () => {
+  const media = [makeEntry(1, { duration: 8 }), makeEntry(2, { mediaType: 'video', filePath: '/v/2.mp4' })];
+  const { page, errors } = await openPage(browser, { media, settings: { visualizerOn: true } });
   await page.evaluate(() => playMedia(1, [1]));
   await page.waitForFunction(() => S.graphReady && S.vizRaf !== 0);
   assert.equal(await page.isVisible('#visualizer-wrap'), true);
@@ -54,6 +55,12 @@ test('the strip runs only while the visualiser is on and something plays', async
   await page.waitForFunction(() => S.audioCtx.state === 'suspended', null, { timeout: 5000 });
   await page.evaluate(() => togglePlay());
   await page.waitForFunction(() => S.vizRaf !== 0 && S.audioCtx.state === 'running');
+  // A video plays outside the graph: the strip stops, and starts again with
+  // the next audio entry.
+  await page.evaluate(() => playMedia(2, [1, 2]));
+  await page.waitForFunction(() => S.vizRaf === 0 && S.isPlaying);
+  await page.evaluate(() => playMedia(1, [1, 2]));
+  await page.waitForFunction(() => S.vizRaf !== 0);
   assert.deepEqual(errors, []);
   await page.close();
 });

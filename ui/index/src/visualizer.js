@@ -1,6 +1,7 @@
 // The spectrum strip along the bottom of the window: 64 bars from the
-// analyser while the visualiser is on and something plays.
-import { S } from './state.js';
+// analyser while the visualiser is on and an audio entry plays.
+import { S, currentMedia } from './state.js';
+import { isVideo } from './elements.js';
 import { animationLoop } from './anim-loop.js';
 import { prepareCanvas, drawBars, barGradient, themeColor } from './viz-draw.js';
 
@@ -22,9 +23,13 @@ const FRAME_MS = 1000 / 30 - 2;
 // extra layer for it on every repaint.
 const STRIP_ALPHA = 0.3;
 
+// A video never passes through the audio graph: the strip would only draw
+// empty frames over it.
+const stripHasSound = () => S.settings?.visualizerOn && S.isPlaying && !isVideo(currentMedia());
+
 function frame(now) {
   const c = canvas();
-  if (!c || !S.settings?.visualizerOn || !S.isPlaying) {
+  if (!c || !stripHasSound()) {
     if (c) prepareCanvas(c);
     S.vizRaf = 0;
     return false;
