@@ -67,10 +67,9 @@ function fillContentBody(box, kind, markup) {
   if (kept && kept.id === 'content-body' && kept.dataset.kind === kind && box.childElementCount === 1) {
     kept.innerHTML = markup;
     kept.scrollTop = 0;
-    return kept;
+  } else {
+    box.innerHTML = `<div class="content-body" id="content-body" data-kind="${kind}">${markup}</div>`;
   }
-  box.innerHTML = `<div class="content-body" id="content-body" data-kind="${kind}">${markup}</div>`;
-  return box.firstChild;
 }
 
 function renderOtherView(box, view) {
