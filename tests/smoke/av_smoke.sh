@@ -124,12 +124,15 @@ click 860 856                  # seek to the last seconds of the tone
 echo "  streams at the sound server: $(pactl list short sink-inputs | wc -l)"
 
 # The tone ends and the queue moves on to the video: the overlay's black
-# covers the sidebar's place. (Comparisons wait until the end: on a busy
-# machine each one takes seconds.)
+# covers the window. Its picture is wider than the window is high, so once
+# frames come it fills the window's width and the black stays above and
+# below it: the band along the window's top is black from the moment the
+# overlay opens (every other view draws its header there). (Comparisons
+# wait until the end: on a busy machine each one takes seconds.)
 for _ in $(seq 1 120); do
-  import -window root -crop 100x100+$((WX + 5))+$((WY + 300)) +repage "$WORK/probe.png"
-  dark=$(convert "$WORK/probe.png" -format "%[fx:mean]" info:)
-  awk -v d="$dark" 'BEGIN { exit !(d < 0.02) }' && break
+  import -window root -crop 1000x30+$((WX + 5))+$((WY + 5)) +repage "$WORK/probe.png"
+  light=$(convert "$WORK/probe.png" -format "%[fx:maxima]" info:)
+  awk -v d="$light" 'BEGIN { exit !(d < 0.02) }' && break
   sleep 0.5
 done
 sleep 1.0; shot video-a
