@@ -65,6 +65,20 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
   }
 }
 
+// Redraws only the parts of a frame that changed. The engine composites
+// every frame whole by default; without a GPU (software GL) that is the
+// bulk of the CPU a playing track costs, when all that changed is the seek
+// bar and a time label.
+void compositeOnlyDamage(WebKitSettings* s) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* f = webkit_feature_list_get(all, i);
+    if (g_strcmp0(webkit_feature_get_identifier(f), "UseDamagingInformationForCompositing") == 0)
+      webkit_settings_set_feature_enabled(s, f, TRUE);
+  }
+  webkit_feature_list_unref(all);
+}
+
 }  // namespace
 
 bool isSameDocument(const std::string& uri, const std::string& page) {
@@ -84,6 +98,7 @@ void configureView(WebKitWebView* view, bool devTools, const std::string* pageUr
   webkit_settings_set_allow_file_access_from_file_urls(s, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(s, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+  compositeOnlyDamage(s);
   if (!devTools) g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy),
                    const_cast<std::string*>(pageUri));
