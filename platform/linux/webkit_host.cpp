@@ -272,6 +272,7 @@ void WebKitHost::drainPosted() {
 
 std::unique_ptr<WebHost> createWebKitHost(const WebHostOptions& options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  gtkhost::paintOnCpuWithoutGpu();
   auto host = std::make_unique<WebKitHost>();
   if (!host->create(options)) return nullptr;
   return host;

@@ -1,5 +1,7 @@
 #include "platform/linux/webkit_policy.h"
 
+#include "platform/linux/render_mode.h"
+
 #include <gio/gio.h>
 
 #include <string_view>
@@ -80,6 +82,11 @@ void compositeOnlyDamage(WebKitSettings* s) {
 }
 
 }  // namespace
+
+void paintOnCpuWithoutGpu() {
+  constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+  if (!g_getenv(kCpuRendering) && !gpuAvailable()) g_setenv(kCpuRendering, "1", FALSE);
+}
 
 bool isSameDocument(const std::string& uri, const std::string& page) {
   if (uri.compare(0, page.size(), page) != 0) return false;

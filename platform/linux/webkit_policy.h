@@ -17,6 +17,12 @@ namespace ostrel::gtkhost {
 // everything else is refused.
 void configureView(WebKitWebView* view, bool devTools, const std::string* pageUri);
 
+// Without a GPU (gpuAvailable, render_mode.h) the engine would paint the
+// page through software GL; it paints with its CPU rasterizer instead, which
+// is several times quicker there. A choice made in the environment is kept.
+// Call before the first web view is made: its web process inherits it.
+void paintOnCpuWithoutGpu();
+
 // True when `uri` is `page` or `page` followed by a fragment.
 bool isSameDocument(const std::string& uri, const std::string& page);
 

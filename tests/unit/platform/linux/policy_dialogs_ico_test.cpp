@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/linux/dialogs.h"
 #include "platform/linux/ico_images.h"
+#include "platform/linux/render_mode.h"
 #include "platform/linux/webkit_policy.h"
 
 namespace ostrel::gtkhost {
@@ -28,6 +32,39 @@ TEST(Navigation, ExternalSchemes) {
   for (const char* no : {"file:///etc/passwd", "javascript:alert(1)", "httpx://a", "http",
                          "ftp://a", "data:text/html,x", ""})
     EXPECT_FALSE(isExternalScheme(no)) << no;
+}
+
+// A GPU only where a render node can be opened and software GL was not
+// asked for.
+TEST(RenderMode, GpuNeedsAnOpenableRenderNode) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ostrel-dri-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const auto node = [&](const std::string& dir, const std::string& name, fs::perms perms) {
+    fs::create_directories(root / dir);
+    std::ofstream(root / dir / name).put('x');
+    fs::permissions(root / dir / name, perms);
+  };
+  node("render", "renderD128", fs::perms::owner_read | fs::perms::owner_write);
+  node("card-only", "card0", fs::perms::owner_read | fs::perms::owner_write);
+  node("read-only", "renderD128", fs::perms::owner_read);
+  fs::create_directories(root / "empty");
+  const bool root_user = ::geteuid() == 0;  // root may open a read-only node anyway
+  struct Case {
+    const char* dir;
+    const char* software;
+    bool gpu;
+  } cases[] = {
+      {"render", nullptr, true},     {"render", "", true},       {"render", "0", true},
+      {"render", "1", false},        {"render", "true", false},  {"card-only", nullptr, false},
+      {"empty", nullptr, false},     {"missing", nullptr, false},
+      {"read-only", nullptr, root_user},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gpuAvailable((root / c.dir).string(), c.software), c.gpu)
+        << c.dir << " software=" << (c.software ? c.software : "(unset)");
+  }
+  fs::remove_all(root);
 }
 
 TEST(FilterPattern, CaseInsensitiveAndAllFiles) {
