@@ -21,7 +21,15 @@ SHOTS=$(mkdir -p "$2" && cd "$2" && pwd)
 . "$(dirname "$0")/player-window.sh"
 private_world
 GEOMETRY=""; REC=""
-fail() { echo "FAIL: $*" >&2; [ -n "$GEOMETRY" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2; exit 1; }
+# A failed run's shots are kept apart (<shots dir>-failed), so that a retry
+# does not overwrite them.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$GEOMETRY" ] && import -window root "$SHOTS/failure.png" 2>/dev/null
+  [ -f "$WORK/out.log" ] && tail -20 "$WORK/out.log" >&2
+  rm -rf "$SHOTS-failed"; cp -r "$SHOTS" "$SHOTS-failed"
+  exit 1
+}
 mkdir -p "$HOME/OstrelMediaPlayer" "$WORK/media"
 start_pulse speakers
 
@@ -132,9 +140,10 @@ echo "  streams at the sound server: $(pactl list short sink-inputs | wc -l)"
 for _ in $(seq 1 120); do
   import -window root -crop 1000x30+$((WX + 5))+$((WY + 5)) +repage "$WORK/probe.png"
   light=$(convert "$WORK/probe.png" -format "%[fx:maxima]" info:)
-  awk -v d="$light" 'BEGIN { exit !(d < 0.02) }' && break
+  awk -v d="$light" 'BEGIN { exit !(d < 0.02) }' && { seen=1; break; }
   sleep 0.5
 done
+[ -n "${seen:-}" ] || { echo "  the overlay was not seen"; shot overlay-unseen; }
 sleep 1.0; shot video-a
 sleep 0.8; shot video-b
 sleep 2.0; shot video-c         # a later frame too: a busy machine may hold one back

@@ -49,6 +49,35 @@ test('the strip runs only while the visualiser is on and an audio entry plays', 
   await page.evaluate(() => playMedia(1, [1]));
   await page.waitForFunction(() => S.graphReady && S.vizRaf !== 0);
   assert.equal(await page.isVisible('#visualizer-wrap'), true);
+  // Thirty pictures a second, and the page is not woken for the display
+  // frames in between (about sixty a second here).
+  const asked = await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const orig = window.requestAnimationFrame;
+    window.requestAnimationFrame = (fn) => { n++; return orig(fn); };
+    setTimeout(() => { window.requestAnimationFrame = orig; resolve(n); }, 2000);
+  }));
+  assert.ok(asked >= 40 && asked <= 66, `${asked} animation frames asked for in 2 s`);
+  // A steady spectrum is drawn once and then left alone; a change is drawn.
+  const draws = await page.evaluate(async () => {
+    const real = S.analyser;
+    const level = { v: 120 };
+    S.analyser = { frequencyBinCount: 512, getByteFrequencyData: (d) => d.fill(level.v) };
+    const g = document.getElementById('viz-canvas').getContext('2d');
+    let n = 0;
+    const orig = g.fillRect;
+    g.fillRect = function (...a) { n++; return orig.apply(this, a); };
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    await wait(600);
+    const steady = n;
+    level.v = 200;
+    await wait(300);
+    g.fillRect = orig;
+    S.analyser = real;
+    return { steady, changed: n - steady };
+  });
+  assert.equal(draws.steady, 64, 'the steady strip is drawn once (64 bars)');
+  assert.equal(draws.changed, 64, 'and once again when the sound changes');
   await page.evaluate(() => togglePlay());
   await page.waitForFunction(() => S.vizRaf === 0);
   // The context is suspended soon after the pause, so a paused player is idle.

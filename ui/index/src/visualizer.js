@@ -3,7 +3,7 @@
 import { S, currentMedia } from './state.js';
 import { isVideo } from './elements.js';
 import { animationLoop } from './anim-loop.js';
-import { prepareCanvas, drawBars, barGradient, themeColor } from './viz-draw.js';
+import { fitCanvas, prepareCanvas, barHeights, fillBars, barGradient, themeColor } from './viz-draw.js';
 
 const canvas = () => document.getElementById('viz-canvas');
 
@@ -13,11 +13,18 @@ let colors = null;
 let data = null;
 let gradient = null;
 let gradientHeight = -1;
-let lastDraw = 0;
+// The bar heights the analyser gives for this frame and those on the canvas
+// now (when `drawn`): a frame whose bars are all where they already are is
+// not drawn, so a steady sound (or silence) repaints nothing.
+const BARS = 64;
+const heights = new Int16Array(BARS);
+const shown = new Int16Array(BARS);
+let drawn = false;
 
 // Thirty pictures a second read as smooth motion for a strip seen from the
-// corner of the eye, at half the painting of one per display frame.
-const FRAME_MS = 1000 / 30 - 2;
+// corner of the eye, at half the painting of one per display frame; the loop
+// is not woken for the frames in between.
+const FRAME_MS = 1000 / 30;
 // The strip is faint: its bars are drawn at this opacity, rather than the
 // strip made see-through as a whole, which would make the engine set up an
 // extra layer for it on every repaint.
@@ -27,33 +34,34 @@ const STRIP_ALPHA = 0.3;
 // empty frames over it.
 const stripHasSound = () => S.settings?.visualizerOn && S.isPlaying && !isVideo(currentMedia());
 
-function frame(now) {
+function frame() {
   const c = canvas();
   if (!c || !stripHasSound()) {
     if (c) prepareCanvas(c);
+    drawn = false;
     S.vizRaf = 0;
     return false;
   }
-  if (now - lastDraw < FRAME_MS) return true;
-  lastDraw = now;
-  const g = prepareCanvas(c);
   const an = S.analyser;
   if (!an) return true;
-  if (!data || data.length !== an.frequencyBinCount) {
-    data = new Uint8Array(an.frequencyBinCount);
-    gradient = null;
-  }
+  if (!data || data.length !== an.frequencyBinCount) data = new Uint8Array(an.frequencyBinCount);
+  an.getByteFrequencyData(data);
+  const resized = fitCanvas(c);
+  barHeights(data, BARS, c.height, 0.9, heights);
+  if (drawn && !resized && heights.every((h, i) => h === shown[i])) return true;
+  shown.set(heights);
+  drawn = true;
+  const g = prepareCanvas(c);
   if (!gradient || gradientHeight !== c.height) {
     gradient = barGradient(g, colors.primary, colors.primary2);
     gradientHeight = c.height;
   }
-  an.getByteFrequencyData(data);
   g.globalAlpha = STRIP_ALPHA;
-  drawBars(g, data, { count: 64, scale: 0.9, fill: gradient });
+  fillBars(g, heights, gradient);
   return true;
 }
 
-const loop = animationLoop(frame);
+const loop = animationLoop(frame, { frameMs: FRAME_MS });
 
 export function startVisualizer() {
   colors = {
@@ -61,6 +69,7 @@ export function startVisualizer() {
     primary2: themeColor('--primary-2', '#ff3b46'),
   };
   gradient = null;
+  drawn = false;
   S.vizRaf = 1;
   loop.start();
 }
@@ -68,6 +77,7 @@ export function startVisualizer() {
 export function stopVisualizer() {
   loop.stop();
   S.vizRaf = 0;
+  drawn = false;
   const c = canvas();
   if (c) prepareCanvas(c);
 }

@@ -3,15 +3,22 @@
 // frame; the loops that call them live in visualizer.js and immersive.js.
 import { hexToRgba } from './format.js';
 
-// Sizes the canvas to its displayed size (only when that changed, since a
-// resize reallocates it) and clears it.
-export function prepareCanvas(canvas) {
+// Sizes the canvas to its displayed size, only when that changed, since a
+// resize reallocates (and clears) it. True when it did.
+export function fitCanvas(canvas) {
   const w = canvas.clientWidth | 0;
   const h = canvas.clientHeight | 0;
-  if (canvas.width !== w) canvas.width = w;
-  if (canvas.height !== h) canvas.height = h;
+  if (canvas.width === w && canvas.height === h) return false;
+  canvas.width = w;
+  canvas.height = h;
+  return true;
+}
+
+// Fits the canvas (fitCanvas) and clears it.
+export function prepareCanvas(canvas) {
+  fitCanvas(canvas);
   const g = canvas.getContext('2d');
-  g.clearRect(0, 0, w, h);
+  g.clearRect(0, 0, canvas.width, canvas.height);
   return g;
 }
 
@@ -22,17 +29,28 @@ function binMean(data, start, size) {
   return sum / size / 255;
 }
 
-// `count` bars from the bottom, each the mean of floor(bins / count)
-// bins, `scale` of the height at full level.
-export function drawBars(g, data, { count, scale, fill }) {
-  const { width, height } = g.canvas;
+// Heights in whole pixels of `count` bars for a canvas `height` high, each
+// the mean of floor(bins / count) bins, `scale` of the height at full
+// level; written into `out` (reused from frame to frame) and returned.
+export function barHeights(data, count, height, scale, out = new Int16Array(count)) {
   const per = Math.floor(data.length / count);
-  const step = width / count;
+  for (let i = 0; i < count; i++) out[i] = Math.round(binMean(data, i * per, per) * height * scale);
+  return out;
+}
+
+// Bars of these heights from the bottom, side by side across the canvas.
+export function fillBars(g, heights, fill) {
+  const { width, height } = g.canvas;
+  const step = width / heights.length;
   g.fillStyle = fill;
-  for (let i = 0; i < count; i++) {
-    const h = binMean(data, i * per, per) * height * scale;
+  for (let i = 0; i < heights.length; i++) {
+    const h = heights[i];
     if (h > 0) g.fillRect(i * step + 1, height - h, step - 2, h);
   }
+}
+
+export function drawBars(g, data, { count, scale, fill }) {
+  fillBars(g, barHeights(data, count, g.canvas.height, scale), fill);
 }
 
 export function barGradient(g, bottom, top) {
