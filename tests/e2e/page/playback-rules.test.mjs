@@ -271,3 +271,29 @@ test('the playing bars move only while playing and shown', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the bar is rebuilt only when what it shows changes, and its buttons follow the entry', async () => {
+  const { page, errors } = await openPage(browser, { media: five() });
+  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
+  await waitPlaying(page);
+  const seen = await page.evaluate(() => {
+    const title = () => document.querySelector('#now-playing-bar .np-title');
+    const first = title();
+    ostrelRenders.bar();
+    ostrelRenders.bar();
+    const kept = title() === first;
+    togglePlay(); // the play button changes: drawn anew
+    const redrawn = title() !== first;
+    togglePlay();
+    next();
+    return { kept, redrawn, shown: title().textContent, current: S.media[S.currentIndex].title };
+  });
+  assert.equal(seen.kept, true, 'the same bar drawn again is left as it is');
+  assert.equal(seen.redrawn, true, 'a change is drawn');
+  assert.equal(seen.shown, seen.current);
+  // The heart acts on the entry the bar shows now.
+  await page.click('#now-playing-bar .np-fav');
+  assert.deepEqual(await page.evaluate(() => S.media.map((m) => m.favorite)), [false, true, false, false, false]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

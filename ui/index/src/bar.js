@@ -117,6 +117,12 @@ function toolGroup(m) {
 }
 
 let pendingRender = false;
+// What the bar shows now: its markup, for which entry, in which element.
+// Drawn again with the same markup for the same entry, the bar is left as
+// it is: a track start asks for it several times (the start, the load, the
+// element's play event), and every rebuild lays out and repaints the whole
+// bar and drops the pointer's hover.
+let drawn = { html: '', media: undefined, el: null };
 
 export function renderNowPlaying() {
   const el = bar();
@@ -127,8 +133,12 @@ export function renderNowPlaying() {
   }
   pendingRender = false;
   const m = currentMedia();
-  el.innerHTML = trackGroup(m) + controlGroup(m) + toolGroup(m);
-  wire(el, m);
+  const html = trackGroup(m) + controlGroup(m) + toolGroup(m);
+  if (html !== drawn.html || m !== drawn.media || el !== drawn.el) {
+    el.innerHTML = html;
+    wire(el, m);
+    drawn = { html, media: m, el };
+  }
   updateProgress();
   renders.playingMarks();
 }
