@@ -137,13 +137,14 @@ echo "  streams at the sound server: $(pactl list short sink-inputs | wc -l)"
 # below it: the band along the window's top is black from the moment the
 # overlay opens (every other view draws its header there). (Comparisons
 # wait until the end: on a busy machine each one takes seconds.)
+seen=""
 for _ in $(seq 1 120); do
   import -window root -crop 1000x30+$((WX + 5))+$((WY + 5)) +repage "$WORK/probe.png"
   light=$(convert "$WORK/probe.png" -format "%[fx:maxima]" info:)
   awk -v d="$light" 'BEGIN { exit !(d < 0.02) }' && { seen=1; break; }
   sleep 0.5
 done
-[ -n "${seen:-}" ] || { echo "  the overlay was not seen"; shot overlay-unseen; }
+[ -n "$seen" ] || { echo "  the overlay was not seen"; shot overlay-unseen; }
 sleep 1.0; shot video-a
 sleep 0.8; shot video-b
 sleep 2.0; shot video-c         # a later frame too: a busy machine may hold one back

@@ -38,7 +38,7 @@ export function animationLoop(frame, { frameMs = 0 } = {}) {
   };
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') cancel();
-    else if (!timer) request();
+    else request();
   });
   return {
     start() {

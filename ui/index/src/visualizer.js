@@ -7,19 +7,18 @@ import { fitCanvas, prepareCanvas, barHeights, fillBars, barGradient, themeColor
 
 const canvas = () => document.getElementById('viz-canvas');
 
-// Colours are read once per start, the buffer and gradient reused until
-// the height or the bin count changes.
+// Colours are read once per start; the buffer is reused until the bin
+// count changes, the gradient until the canvas is resized.
 let colors = null;
 let data = null;
 let gradient = null;
-let gradientHeight = -1;
 // The bar heights the analyser gives for this frame and those on the canvas
-// now (when `drawn`): a frame whose bars are all where they already are is
-// not drawn, so a steady sound (or silence) repaints nothing.
+// now (-1 while it shows none): a frame whose bars are all where they
+// already are is not drawn, so a steady sound (or silence) repaints nothing.
 const BARS = 64;
 const heights = new Int16Array(BARS);
-const shown = new Int16Array(BARS);
-let drawn = false;
+const shown = new Int16Array(BARS).fill(-1);
+const forgetShown = () => shown.fill(-1);
 
 // Thirty pictures a second read as smooth motion for a strip seen from the
 // corner of the eye, at half the painting of one per display frame; the loop
@@ -38,7 +37,7 @@ function frame() {
   const c = canvas();
   if (!c || !stripHasSound()) {
     if (c) prepareCanvas(c);
-    drawn = false;
+    forgetShown();
     S.vizRaf = 0;
     return false;
   }
@@ -46,16 +45,15 @@ function frame() {
   if (!an) return true;
   if (!data || data.length !== an.frequencyBinCount) data = new Uint8Array(an.frequencyBinCount);
   an.getByteFrequencyData(data);
-  const resized = fitCanvas(c);
-  barHeights(data, BARS, c.height, 0.9, heights);
-  if (drawn && !resized && heights.every((h, i) => h === shown[i])) return true;
-  shown.set(heights);
-  drawn = true;
-  const g = prepareCanvas(c);
-  if (!gradient || gradientHeight !== c.height) {
-    gradient = barGradient(g, colors.primary, colors.primary2);
-    gradientHeight = c.height;
+  if (fitCanvas(c)) { // a resized canvas is blank, and its gradient the wrong height
+    forgetShown();
+    gradient = null;
   }
+  barHeights(data, BARS, c.height, 0.9, heights);
+  if (heights.every((h, i) => h === shown[i])) return true;
+  shown.set(heights);
+  const g = prepareCanvas(c);
+  if (!gradient) gradient = barGradient(g, colors.primary, colors.primary2);
   g.globalAlpha = STRIP_ALPHA;
   fillBars(g, heights, gradient);
   return true;
@@ -69,7 +67,7 @@ export function startVisualizer() {
     primary2: themeColor('--primary-2', '#ff3b46'),
   };
   gradient = null;
-  drawn = false;
+  forgetShown();
   S.vizRaf = 1;
   loop.start();
 }
@@ -77,7 +75,7 @@ export function startVisualizer() {
 export function stopVisualizer() {
   loop.stop();
   S.vizRaf = 0;
-  drawn = false;
+  forgetShown();
   const c = canvas();
   if (c) prepareCanvas(c);
 }
