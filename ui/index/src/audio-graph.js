@@ -55,12 +55,11 @@ export function ensureAudioGraph() {
   }
 }
 
-export function applyEQ() {
+export function applyEQ({ glide = S.audioCtx?.state === 'running' } = {}) {
   if (!S.graphReady || !S.settings) return;
   const gains = normalizeBands(S.settings.eqBands);
   const ctx = S.audioCtx;
   // A suspended context runs no automation: set the gains outright.
-  const glide = ctx.state === 'running';
   S.filters.forEach((f, i) => {
     try {
       f.gain.cancelScheduledValues(0);
@@ -85,7 +84,11 @@ function suspendSoon() {
   clearTimeout(suspendTimer);
   suspendTimer = setTimeout(() => {
     const a = audioEl();
-    if (S.audioCtx && S.audioCtx.state === 'running' && (a.paused || a.ended)) S.audioCtx.suspend().catch(() => {});
+    if (!S.audioCtx || S.audioCtx.state !== 'running' || !(a.paused || a.ended)) return;
+    // A glide still under way would stop where it stands until the next
+    // resume: the gains are put at their targets before the clock stops.
+    applyEQ({ glide: false });
+    S.audioCtx.suspend().catch(() => {});
   }, 1500);
 }
 
