@@ -25,8 +25,9 @@ bool LibrarySaver::dirty() {
 }
 
 void LibrarySaver::arm(std::chrono::milliseconds delay) {
-  // The timer only hands the save to the pool: timer work stays short.
-  tasks_.after(delay, [this] { tasks_.run([this] { saveDue(); }); });
+  // The timer only hands the save on: timer work stays short. Nobody waits
+  // for a timed save, so it gives the CPU up to anything that is waited for.
+  tasks_.after(delay, [this] { tasks_.runAtLowPriority([this] { saveDue(); }); });
 }
 
 void LibrarySaver::saveDue() {

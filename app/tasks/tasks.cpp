@@ -7,16 +7,37 @@
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace ostrel {
 
+// How much lower than the rest the low-priority worker runs (a nice value:
+// under contention it gets about a tenth of a normal thread's share).
+constexpr int kLowerBy = 10;
+
+void lowerThisThreadsPriority() {
+  // On Linux the priority is per thread, set through its thread id; a
+  // failure leaves it at the normal priority, which is still correct.
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, tid);
+  if (errno == 0) ::setpriority(PRIO_PROCESS, tid, now + kLowerBy);
+}
+
 struct Tasks::Impl {
-  explicit Impl(unsigned workers) : pool(workers), guard(asio::make_work_guard(timers)) {
+  explicit Impl(unsigned workers)
+      : pool(workers), lowPool(1), guard(asio::make_work_guard(timers)) {
     timerThread = std::thread([this] { timers.run(); });
+    asio::post(lowPool, lowerThisThreadsPriority);
   }
   asio::thread_pool pool;
+  asio::thread_pool lowPool;
   asio::io_context timers;
   asio::executor_work_guard<asio::io_context::executor_type> guard;
   std::thread timerThread;
@@ -56,10 +77,15 @@ void Tasks::shutdown() {
   impl_->timers.stop();
   if (impl_->timerThread.joinable()) impl_->timerThread.join();
   impl_->pool.join();
+  impl_->lowPool.join();
 }
 
 void Tasks::run(std::function<void()> work) {
   asio::post(impl_->pool, [work = std::move(work)] { runGuarded(work); });
+}
+
+void Tasks::runAtLowPriority(std::function<void()> work) {
+  asio::post(impl_->lowPool, [work = std::move(work)] { runGuarded(work); });
 }
 
 SerialQueue Tasks::serial() { return SerialQueue(std::make_shared<SerialQueue::Impl>(impl_->pool)); }

@@ -39,6 +39,10 @@ class Tasks {
 
   // Starts `work` on a worker thread.
   void run(std::function<void()> work);
+  // Starts `work` on the one worker that runs at a lower CPU priority, in
+  // the order given: long work nobody waits for (a timed save) that must not
+  // take the CPU from answers and the window on a busy machine.
+  void runAtLowPriority(std::function<void()> work);
   // Runs `work` on the timer thread once `delay` has passed.
   void after(std::chrono::milliseconds delay, std::function<void()> work);
   // A new serial queue on this pool.
