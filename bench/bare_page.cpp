@@ -8,11 +8,25 @@
 // on standard error, and keeps running until killed (so its memory can be
 // read) or, with --exit, ends right after the mark.
 //
-// With --play it is instead the peer of the playback benchmark: the same
-// window whose page does nothing but play one file in an audio element.
+// With --search its page also has a search box: each key filters the
+// library (title, artist, album and genre, lower-cased, searched as the
+// player does) and paints the first 60 hits in place of the cards, and the
+// page marks the time from the key to the painted frame, as the player does:
 //
-// Usage: bare_page <library.json> [--exit]
-//        bare_page --play <media file>
+//   ostrel-mark search-key <clock> <milliseconds>
+//
+// With --play it is instead the peer of the playback benchmark: the same
+// window whose page does nothing but play one file in an audio element;
+// with --strip as well, the file plays through a Web Audio analyser whose
+// spectrum is drawn as 64 bars in a 90 px strip along the window's bottom at
+// 30 % opacity, thirty times a second, as the player's visualiser strip is.
+//
+// In those two modes, which measure drawing, the engine is set up as the
+// player sets it up: it composites only what changed, and without a GPU it
+// rasterizes on the CPU.
+//
+// Usage: bare_page <library.json> [--exit | --search]
+//        bare_page --play <media file> [--strip]
 
 #include <gtk/gtk.h>
 #include <time.h>
@@ -29,36 +43,102 @@ bool exitAfterMark = false;
 const char* kPage = R"HTML(<!doctype html>
 <html><head><meta charset="utf-8"><style>
 body { margin: 0; font: 14px sans-serif; background: #120406; color: #ffe9ea; }
+#q { margin: 14px 14px 0; width: 280px; height: 28px; }
 .grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); gap: 14px; padding: 14px; }
 .card { border-radius: 12px; overflow: hidden; background: #1c0708; }
 .thumb { aspect-ratio: 1; }
 .t, .a { padding: 2px 8px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 .a { color: #e79aa0; font-size: 12px; }
-</style></head><body><div class="grid" id="grid"></div><script>
+</style></head><body><input id="q" hidden><div class="grid" id="grid"></div><script>
 const esc = (s) => String(s ?? '').replace(/[&<>"]/g, (c) => '&#' + c.charCodeAt(0) + ';');
+const mark = (text) => window.webkit.messageHandlers.ostrelMark.postMessage(text);
+const afterPaint = (fn) => requestAnimationFrame(() => requestAnimationFrame(fn));
+const cards = (list) => list.slice(0, 60).map((m) =>
+  '<div class="card"><div class="thumb" style="background:' + esc(m.color || '#333') + '"></div>'
+  + '<div class="t">' + esc(m.title) + '</div><div class="a">' + esc(m.artist) + '</div></div>').join('');
 fetch(LIBRARY_URL).then((r) => r.json()).then((lib) => {
   const media = (lib && lib.media) || [];
-  document.getElementById('grid').innerHTML = media.slice(0, 60).map((m) =>
-    '<div class="card"><div class="thumb" style="background:' + esc(m.color || '#333') + '"></div>'
-    + '<div class="t">' + esc(m.title) + '</div><div class="a">' + esc(m.artist) + '</div></div>').join('');
-  requestAnimationFrame(() => requestAnimationFrame(() =>
-    window.webkit.messageHandlers.ostrelMark.postMessage('first-cards')));
+  const grid = document.getElementById('grid');
+  grid.innerHTML = cards(media);
+  afterPaint(() => mark('first-cards'));
+  if (!SEARCH) return;
+  const hay = media.map((m) => `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}`.toLowerCase());
+  const q = document.getElementById('q');
+  q.hidden = false;
+  let since = 0;
+  q.addEventListener('keydown', () => { since = performance.now(); });
+  q.addEventListener('input', () => {
+    const text = q.value.trim().toLowerCase();
+    grid.innerHTML = cards(text ? media.filter((m, i) => hay[i].includes(text)) : media);
+    const from = since;
+    afterPaint(() => mark('search-key ' + (performance.now() - from).toFixed(1)));
+  });
 });
 </script></body></html>)HTML";
 
 const char* kPlayPage = R"HTML(<!doctype html>
 <html><head><meta charset="utf-8"></head><body style="margin:0;background:#120406">
-<audio id="a" src=MEDIA_URL></audio><script>
-document.getElementById('a').play();
+<audio id="a" src=MEDIA_URL></audio>
+<canvas id="c" style="position:fixed;left:0;right:0;bottom:0;width:100%;height:90px;opacity:.3;pointer-events:none"></canvas>
+<script>
+const a = document.getElementById('a');
+a.play();
+if (STRIP) {
+  const ctx = new AudioContext();
+  const analyser = ctx.createAnalyser();
+  analyser.fftSize = 1024;
+  ctx.createMediaElementSource(a).connect(analyser);
+  analyser.connect(ctx.destination);
+  const bins = new Uint8Array(analyser.frequencyBinCount);
+  const c = document.getElementById('c');
+  const g = c.getContext('2d');
+  const frame = () => {
+    if (c.width !== c.clientWidth) { c.width = c.clientWidth; c.height = 90; }
+    analyser.getByteFrequencyData(bins);
+    g.clearRect(0, 0, c.width, c.height);
+    g.fillStyle = '#e10a17';
+    const w = c.width / 64;
+    for (let i = 0; i < 64; i++) {
+      const h = (bins[i * 4] / 255) * c.height;
+      g.fillRect(i * w + 1, c.height - h, w - 2, h);
+    }
+    setTimeout(() => requestAnimationFrame(frame), 33);
+  };
+  frame();
+}
 </script></body></html>)HTML";
 
-void onMark(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+// The page's message is a mark's name, then its value if it has one.
+void onMark(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "ostrel-mark first-cards %.1f\n",
-               static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  std::string name = text ? text : "first-cards", tail;
+  g_free(text);
+  if (const size_t space = name.find(' '); space != std::string::npos) {
+    tail = name.substr(space);
+    name.resize(space);
+  }
+  std::fprintf(stderr, "ostrel-mark %s %.1f%s\n", name.c_str(),
+               static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6,
+               tail.c_str());
   std::fflush(stderr);
-  if (exitAfterMark) gtk_main_quit();
+  if (exitAfterMark && name == "first-cards") gtk_main_quit();
+}
+
+void drawAsThePlayerDoes(WebKitSettings* settings) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+    WebKitFeature* f = webkit_feature_list_get(all, i);
+    if (g_strcmp0(webkit_feature_get_identifier(f), "UseDamagingInformationForCompositing") == 0)
+      webkit_settings_set_feature_enabled(settings, f, TRUE);
+  }
+  webkit_feature_list_unref(all);
+}
+
+void fill(std::string& page, const char* slot, const std::string& text) {
+  page.replace(page.find(slot), std::strlen(slot), text);
 }
 
 std::string jsString(const std::string& s) {
@@ -74,18 +154,25 @@ std::string jsString(const std::string& s) {
 
 int main(int argc, char** argv) {
   const bool play = argc > 2 && std::strcmp(argv[1], "--play") == 0;
-  if (argc < 2 || (argc > 2 && !play && std::strcmp(argv[2], "--exit") != 0)) {
-    std::fprintf(stderr, "usage: %s <library.json> [--exit]\n       %s --play <media file>\n",
+  const char* option = argc > (play ? 3 : 2) ? argv[play ? 3 : 2] : "";
+  const bool strip = play && std::strcmp(option, "--strip") == 0;
+  const bool search = !play && std::strcmp(option, "--search") == 0;
+  exitAfterMark = !play && std::strcmp(option, "--exit") == 0;
+  if (argc < 2 || argc > (play ? 4 : 3) || (*option && !strip && !search && !exitAfterMark)) {
+    std::fprintf(stderr,
+                 "usage: %s <library.json> [--exit | --search]\n       %s --play <media file> [--strip]\n",
                  argv[0], argv[0]);
     return 2;
   }
-  exitAfterMark = !play && argc > 2;
+  const bool drawing = strip || search;
+  if (drawing && !g_file_test("/dev/dri/renderD128", G_FILE_TEST_EXISTS))
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   gtk_init(&argc, &argv);
   char* uri = g_filename_to_uri(argv[play ? 2 : 1], nullptr, nullptr);
   if (!uri) return 2;
   std::string page = play ? kPlayPage : kPage;
-  const char* slot = play ? "MEDIA_URL" : "LIBRARY_URL";
-  page.replace(page.find(slot), std::strlen(slot), jsString(uri));
+  fill(page, play ? "STRIP" : "SEARCH", (play ? strip : search) ? "true" : "false");
+  fill(page, play ? "MEDIA_URL" : "LIBRARY_URL", jsString(uri));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 720);
@@ -100,6 +187,7 @@ int main(int argc, char** argv) {
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  if (drawing) drawAsThePlayerDoes(settings);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

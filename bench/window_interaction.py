@@ -29,6 +29,8 @@ KEYS = list("river") + ["BackSpace"] * 5 + list(QUERY_WORD.lower()) + ["BackSpac
 # the first card of the list.
 SEARCH_BOX = (700, 61)
 FIRST_CARD = (370, 260)
+# The bare page's search box, at its top left.
+BARE_SEARCH_BOX = (150, 28)
 
 
 def now_ms():
@@ -114,9 +116,9 @@ def xdo(env, *args):
     subprocess.run(["xdotool", *args], env=env, check=True)
 
 
-def focus_window(env, pid):
+def focus_window(env, pid, name="^Ostrel Media Player$"):
     """With no window manager, the window gets the keyboard only when told."""
-    win = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Ostrel Media Player$"],
+    win = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", name],
                          env=env, capture_output=True, text=True).stdout.split()
     xdo(env, "windowfocus", "--sync", win[0])
 
@@ -130,9 +132,9 @@ def settle(web, limit=30):
         pass
 
 
-def type_search(env, marks, web):
+def type_search(env, marks, web, box=SEARCH_BOX):
     """Per key: the page's keydown -> painted frame, and xdotool's start -> the mark."""
-    xdo(env, "mousemove", *map(str, SEARCH_BOX), "click", "1")
+    xdo(env, "mousemove", *map(str, box), "click", "1")
     settle(web)
     page, end_to_end = [], []
     for key in KEYS:
@@ -171,6 +173,24 @@ def saved_after(library, ids, expected, since_ns, timeout=10):
     return None
 
 
+def bare_page_search(build, env, library):
+    """The same keys typed into the bare page's search box: the engine's own
+    cost of showing a new screen of cards (without thumbnails, menus or a
+    player around them)."""
+    proc = subprocess.Popen([os.path.join(build, "bench/bare_page"), library, "--search"], env=env,
+                            stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    try:
+        marks = Marks(proc)
+        marks.wait("first-cards", 120)
+        web = web_process(proc.pid)
+        settle(web)
+        focus_window(env, proc.pid, ".*")
+        keys, _ = type_search(env, marks, web, BARE_SEARCH_BOX)
+        return keys
+    finally:
+        stop(proc)
+
+
 def p95(values):
     return statistics.quantiles(values, n=20, method="inclusive")[-1]
 
@@ -201,12 +221,16 @@ def interaction(build, entries, report):
                 saved = saved_after(library, ids, len(answers), before)
             finally:
                 stop(proc)
+            bare_keys = bare_page_search(build, env, library)
     print(f"--- {entries} entries")
     report.figure(f"search key -> painted list, p95 of {len(keys)}", p95(keys), "ms")
     report.figure("search: xdotool start -> mark in the host, median", statistics.median(keys_end_to_end), "ms")
     report.figure("search: xdotool start -> mark in the host, p95", p95(keys_end_to_end), "ms")
     report.ratio(f"search key -> painted list, median of {len(keys)} / 50 ms", statistics.median(keys), 50, 1, "ms")
     report.ratio("search key -> painted list, p95 / 100 ms", p95(keys), 100, 1, "ms")
+    report.ratio("search key median: player / bare page", statistics.median(keys),
+                 statistics.median(bare_keys), None, "ms")
+    report.ratio("search key p95: player / bare page", p95(keys), p95(bare_keys), None, "ms")
     report.figure(f"recordPlay answer, p95 of {len(answers)}", p95(answers), "ms")
     report.ratio(f"recordPlay answer, median of {len(answers)} / 5 ms", statistics.median(answers), 5, 1, "ms")
     if saved is None:
