@@ -252,7 +252,7 @@ test('the playing bars move only while playing and shown', async () => {
     .filter((el) => getComputedStyle(el).animationName !== 'none').length);
   assert.equal(animated, 0, 'no CSS animation on the playing marks');
   const seen = new Set();
-  for (let i = 0; i < 10; i++) {
+  for (let i = 0; i < 14; i++) {
     seen.add(await heights());
     await page.waitForTimeout(260);
   }
@@ -268,6 +268,34 @@ test('the playing bars move only while playing and shown', async () => {
     return [a, marks()];
   });
   assert.equal(paused[1], paused[0], 'paused: the bars stand still');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A playing file reports its position four times a second; the bar draws
+// only when the shown second changes (one frame a second), anything else at once.
+test('position reports move the seek bar once a second, other draws at once', async () => {
+  const { page, errors } = await openPage(browser, { media: five() });
+  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
+  await waitPlaying(page);
+  await page.evaluate(() => clearQueue());
+  await page.waitForTimeout(300);
+  const shown = () => page.evaluate(() => [parseFloat(document.getElementById('seek-fill').style.width),
+    document.getElementById('np-pos').textContent]);
+  const steps = [
+    // [what happens, the fill's percentage and the time shown after it]
+    ['window.onNativeProgress(10.1, 20)', 50.5, '0:10'], // a new length: drawn
+    ['window.onNativeProgress(10.6, 20)', 50.5, '0:10'], // the same second: left as it was
+    ['window.onNativeProgress(10.9, 20)', 50.5, '0:10'],
+    ['window.onNativeProgress(11.05, 20)', 55.25, '0:11'], // the next second: drawn
+    ['S.currentTime = 15.5; ostrelRenders.progress()', 77.5, '0:15'], // not a report: drawn at once
+  ];
+  for (const [action, fill, time] of steps) {
+    await page.evaluate(action);
+    const [gotFill, gotTime] = await shown();
+    assert.ok(Math.abs(gotFill - fill) < 1, `${action}: fill ${gotFill} vs ${fill}`);
+    assert.equal(gotTime, time, action);
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });

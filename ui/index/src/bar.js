@@ -168,9 +168,20 @@ function drawProgress() {
   setText('np-len', formatTime(S.duration));
 }
 
-export function updateProgress() {
+// The second the bar last showed, for the playing file's own reports.
+let shownSecond = null;
+
+// `tick` marks a position report of the playing file (four a second): those
+// draw only when the shown time moves to another second, and then the fill,
+// the times and the playing marks change in one frame. Each frame the window
+// draws costs about as much as the engine's own playback, so a playing track
+// gets one a second instead of up to four. Anything else (a seek, a drag, a
+// new track, the window shown again) draws at once.
+export function updateProgress({ tick = false } = {}) {
   // A hidden or minimised window draws nothing; it catches up when shown.
-  if (!document.hidden) {
+  const second = Math.floor(S.currentTime);
+  if (!document.hidden && (!tick || second !== shownSecond)) {
+    shownSecond = second;
     drawProgress();
     if (S.isPlaying) stepPlayingMarks();
   }

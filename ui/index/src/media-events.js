@@ -35,7 +35,7 @@ function wireAudio(a) {
       return;
     }
     S.currentTime = a.currentTime;
-    renders.progress();
+    renders.progress({ tick: true });
   });
   const onLength = () => {
     S.duration = lengthOf(a);
@@ -57,7 +57,7 @@ function wireAudio(a) {
 function wireVideo(v) {
   v.addEventListener('timeupdate', () => {
     S.currentTime = v.currentTime;
-    renders.progress();
+    renders.progress({ tick: true });
     updateVideoControls();
   });
   v.addEventListener('durationchange', () => {
@@ -113,6 +113,7 @@ export function onNativeProgress(pos, len) {
     return;
   }
   S.currentTime = pos;
+  const lengthChanged = S.duration !== len;
   S.duration = len;
-  renders.progress();
+  renders.progress({ tick: !lengthChanged });
 }

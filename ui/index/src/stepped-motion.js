@@ -1,7 +1,7 @@
 // The small marks that move while something plays (the bars on the current
-// entry, the disc in the player bar when there is no cover) take a step with
-// every other progress report of the playing file, about twice a second, so
-// that they are repainted together with the position and never on their own.
+// entry, the disc in the player bar when there is no cover) take a step each
+// time the bar shows another second of the playing file, so that they are
+// repainted together with the position and never on their own.
 // Each step is a frame the window draws: without a GPU, four a second cost
 // about as much as the whole of the engine's own playback.
 // As CSS animations the engine would service them on every frame, and a
@@ -9,10 +9,10 @@
 // that change a few times. Paused, they stand still; in a hidden window the
 // progress is not drawn, and neither are they.
 
-// Every other report (they come every 250 ms); a burst of them (a seek)
-// does not speed the marks up.
-const MIN_STEP_MS = 450;
-const DISC_STEPS = 14; // one turn per 7 s at two steps a second
+// About once a second; a burst of draws (a seek, a drag) does not speed
+// the marks up.
+const MIN_STEP_MS = 700;
+const DISC_STEPS = 14; // one turn per 14 s at a step a second
 const BAR_PHASES = [0, 0.33, 0.67, 0.5]; // each bar a third of a beat apart
 const BAR_STEPS = 2; // heights per half beat
 
