@@ -65,13 +65,20 @@ function paint() {
   }, 'image/png');
 }
 
-// Paints it again soon (after a resize or a change of theme settles).
+let wired = false;
+
+// Paints it again soon (after a resize or a change of theme settles). Until
+// start-up wires it, the style sheet's gradients are shown and nothing is
+// painted: encoding the window-sized image takes the page's main thread for
+// about a tenth of a second, which the first screen does not wait for.
 export function refreshBackdrop(delay = 0) {
+  if (!wired) return;
   if (pending) clearTimeout(pending);
   pending = setTimeout(paint, delay);
 }
 
 export function wireBackdrop() {
+  wired = true;
   window.addEventListener('resize', () => refreshBackdrop(RESIZE_MS));
   refreshBackdrop();
 }

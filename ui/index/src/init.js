@@ -54,7 +54,6 @@ async function run() {
   setMediaUrl(start.mediaUrl);
   S.libraryUrl = typeof start.libraryUrl === 'string' ? start.libraryUrl : '';
   applyTheme(S.settings.theme || 'ostrel');
-  wireBackdrop();
   applyLanguage(S.settings.language || 'en');
   const level = effectiveVolume();
   const rate = S.settings.playbackRate || 1;
@@ -84,6 +83,8 @@ async function run() {
   if (S.view === 'playlists') renders.content();
   if (more) await wholeLibraryIn();
   markWhenPainted('whole-library');
+  // The style sheet's gradients show the first screens; the backdrop takes over now.
+  wireBackdrop();
   await loadAvailability();
   if (isBound('uiReady')) await goJson('uiReady');
 }
