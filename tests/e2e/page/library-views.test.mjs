@@ -238,3 +238,22 @@ test('the backdrop image follows the theme and the window size', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A card's play overlay is built the first time the pointer comes over it, not
+// with every card drawn; once there it stays, and a click on it plays the card.
+test('a card builds its play overlay when first hovered, once', async () => {
+  const { page, errors } = await openPage(browser, { media: [makeEntry(1), makeEntry(2), makeEntry(3)] });
+  await page.waitForSelector('.media-card[data-id="1"]');
+  const overlays = () => page.evaluate(() => [...document.querySelectorAll('.media-card')]
+    .map((c) => c.querySelectorAll('.card-hover').length).join(''));
+  assert.equal(await overlays(), '000', 'no overlay before any hover');
+  await page.hover('.media-card[data-id="2"] .card-thumb');
+  assert.equal(await page.locator('.media-card[data-id="2"] .card-hover .card-play svg').count(), 2);
+  await page.mouse.move(0, 0);
+  await page.hover('.media-card[data-id="2"] .card-thumb');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('.card-hover').length), 1, 'built once');
+  await page.click('.media-card[data-id="2"] .card-play');
+  await page.waitForFunction(() => S.queue[S.currentIndex] === 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -61,13 +61,20 @@ export function cardMetaInner(m) {
 }
 
 // `cur` is {id, playing} of the current entry, or null.
+// The play overlay of a card, put in the first time the pointer comes over
+// it (see handlers.js): a new screen of cards, a search keystroke say, then
+// builds and lays out no overlay at all. Built into every card, the two
+// icons and their layer took about a third of such a frame.
+export function cardHoverMarkup() {
+  return `<div class="card-hover"><span class="card-play"><span class="i-play">${svgIcon('play', 20)}</span><span class="i-pause">${svgIcon('pause', 20)}</span></span></div>`;
+}
+
 export function cardMarkup(m, cur) {
   const type = m.mediaType === 'video' ? 'Video' : 'Audio';
   const dur = m.duration > 0 ? `<span class="badge badge-dur">${formatTime(m.duration)}</span>` : '';
   return `<div class="media-card${stateClasses(m, cur)}" data-id="${Number(m.id)}">`
     + `<div class="card-thumb">${thumbMarkup(m, 40)}`
     + `<span class="badge badge-type">${type}</span>${dur}`
-    + `<div class="card-hover"><span class="card-play"><span class="i-play">${svgIcon('play', 20)}</span><span class="i-pause">${svgIcon('pause', 20)}</span></span></div>`
     + `${BARS}</div>`
     + `<div class="card-info"><div class="card-title-row"><div class="card-title" title="${esc(m.title)}">${esc(m.title)}</div>`
     + `<button class="more-btn" title="More">${svgIcon('more', 16)}</button></div>`

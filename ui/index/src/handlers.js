@@ -3,6 +3,7 @@ import { mediaById } from './state.js';
 import { closeMenus } from './menu-frame.js';
 import { showMediaMenu } from './entry-menu.js';
 import { playMedia } from './playback.js';
+import { cardHoverMarkup } from './cards.js';
 
 const ITEM = '.media-card, .media-row, .quick-card';
 
@@ -59,3 +60,11 @@ export function attachToElements(elements) {
   for (const el of elements) attachOne(el);
 }
 
+// Cards get their play overlay when the pointer first comes over them (one
+// listener for the whole page, wired once at start-up).
+export function wireCardOverlays() {
+  document.addEventListener('mouseover', (ev) => {
+    const thumb = ev.target.closest?.('.media-card')?.querySelector('.card-thumb');
+    if (thumb && !thumb.querySelector('.card-hover')) thumb.insertAdjacentHTML('beforeend', cardHoverMarkup());
+  });
+}

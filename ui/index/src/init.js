@@ -15,6 +15,7 @@ import { markWhenPainted, markKeyToPaint } from './startup-mark.js';
 import { loadAvailability, redrawKeepingScroll } from './library-delta.js';
 import { loadFirstScreen, loadWholeLibrary } from './library-load.js';
 import { setMediaUrl } from './media-url.js';
+import { wireCardOverlays } from './handlers.js';
 
 let started = null;
 
@@ -74,6 +75,7 @@ async function run() {
   renders.bar();
   renders.queue();
   wireTopBar();
+  wireCardOverlays();
   markKeyToPaint('search-key', document.getElementById('search-input'));
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');
