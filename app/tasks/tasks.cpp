@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 namespace ostrel {
+namespace {
 
 // How much lower than the rest the low-priority worker runs (a nice value:
 // under contention it gets about a tenth of a normal thread's share).
@@ -29,6 +30,8 @@ void lowerThisThreadsPriority() {
   const int now = ::getpriority(PRIO_PROCESS, tid);
   if (errno == 0) ::setpriority(PRIO_PROCESS, tid, now + kLowerBy);
 }
+
+}  // namespace
 
 struct Tasks::Impl {
   explicit Impl(unsigned workers)

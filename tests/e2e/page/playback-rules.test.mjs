@@ -23,6 +23,14 @@ const waitPlaying = (page) => page.waitForFunction(() => {
   return !a.paused && a.currentTime > 0.2;
 }, null, { timeout: 15000 });
 
+// A page with five entries whose first is playing from the start of the list.
+async function openPlayingFirst() {
+  const opened = await openPage(browser, { media: five() });
+  await opened.page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
+  await waitPlaying(opened.page);
+  return opened;
+}
+
 test('next and prev at the ends of the queue, by repeat mode', async () => {
   const { page, errors } = await openPage(browser, { media: five() });
   const cases = [
@@ -243,11 +251,9 @@ test('start-up runs once; host hand-over and native progress', async () => {
 // still when paused or hidden: no animation the engine would service on
 // every frame.
 test('the playing bars move only while playing and shown', async () => {
-  const { page, errors } = await openPage(browser, { media: five() });
+  const { page, errors } = await openPlayingFirst();
   const heights = () => page.evaluate(() => [...document.querySelectorAll('.is-playing .eq-bars i')]
     .map((i) => i.style.transform).join(' '));
-  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
-  await waitPlaying(page);
   const animated = await page.evaluate(() => [...document.querySelectorAll('.eq-bars i, .vinyl')]
     .filter((el) => getComputedStyle(el).animationName !== 'none').length);
   assert.equal(animated, 0, 'no CSS animation on the playing marks');
@@ -275,9 +281,7 @@ test('the playing bars move only while playing and shown', async () => {
 // A playing file reports its position four times a second; the bar draws
 // only when the shown second changes (one frame a second), anything else at once.
 test('position reports move the seek bar once a second, other draws at once', async () => {
-  const { page, errors } = await openPage(browser, { media: five() });
-  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
-  await waitPlaying(page);
+  const { page, errors } = await openPlayingFirst();
   await page.evaluate(() => clearQueue());
   await page.waitForTimeout(300);
   const shown = () => page.evaluate(() => [parseFloat(document.getElementById('seek-fill').style.width),
@@ -301,9 +305,7 @@ test('position reports move the seek bar once a second, other draws at once', as
 });
 
 test('the bar is rebuilt only when what it shows changes, and its buttons follow the entry', async () => {
-  const { page, errors } = await openPage(browser, { media: five() });
-  await page.evaluate(() => playMedia(S.media[0].id, S.media.map((m) => m.id)));
-  await waitPlaying(page);
+  const { page, errors } = await openPlayingFirst();
   const seen = await page.evaluate(() => {
     const title = () => document.querySelector('#now-playing-bar .np-title');
     const first = title();

@@ -69,8 +69,8 @@ let wired = false;
 
 // Paints it again soon (after a resize or a change of theme settles). Until
 // start-up wires it, the style sheet's gradients are shown and nothing is
-// painted: encoding the window-sized image takes the page's main thread for
-// about a tenth of a second, which the first screen does not wait for.
+// painted: encoding the window-sized image holds the page's main thread, and
+// at start-up the first screen waited behind it.
 export function refreshBackdrop(delay = 0) {
   if (!wired) return;
   if (pending) clearTimeout(pending);

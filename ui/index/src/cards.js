@@ -60,15 +60,15 @@ export function cardMetaInner(m) {
   return `${m.favorite ? HEART : ''}${playMark(m)}${albumMark(m)}`;
 }
 
-// `cur` is {id, playing} of the current entry, or null.
 // The play overlay of a card, put in the first time the pointer comes over
 // it (see handlers.js): a new screen of cards, a search keystroke say, then
 // builds and lays out no overlay at all. Built into every card, the two
-// icons and their layer took about a third of such a frame.
+// icons and their layer cost such a frame about a tenth of its time.
 export function cardHoverMarkup() {
   return `<div class="card-hover"><span class="card-play"><span class="i-play">${svgIcon('play', 20)}</span><span class="i-pause">${svgIcon('pause', 20)}</span></span></div>`;
 }
 
+// `cur` is {id, playing} of the current entry, or null.
 export function cardMarkup(m, cur) {
   const type = m.mediaType === 'video' ? 'Video' : 'Audio';
   const dur = m.duration > 0 ? `<span class="badge badge-dur">${formatTime(m.duration)}</span>` : '';
