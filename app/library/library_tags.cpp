@@ -56,9 +56,10 @@ struct LibraryTags::Impl {
     }
     std::unordered_set<std::string> wanted(paths.begin(), paths.end());
     std::vector<MediaFile> entries;
-    if (auto all = library.GetAllMedia())
-      for (MediaFile& m : *all)
-        if (wanted.count(m.FilePath)) entries.push_back(std::move(m));
+    library.VisitMediaInSteps([&](std::span<const MediaFile> step) {
+      for (const MediaFile& m : step)
+        if (wanted.count(m.FilePath)) entries.push_back(m);
+    });
     sweepThumbnailEntries(thumbnails, entries);
   }
 };

@@ -93,10 +93,12 @@ struct LibraryWatch::Impl {
     std::vector<int64_t> ids;
     if (!folder) {
       for (const MediaFile& m : library.GetMediaByPaths({path})) ids.push_back(m.ID);
-    } else if (auto all = library.GetAllMedia()) {
-      std::string below = path + "/";
-      for (const MediaFile& m : *all)
-        if (m.FilePath.compare(0, below.size(), below) == 0) ids.push_back(m.ID);
+    } else {
+      const std::string below = path + "/";
+      library.VisitMediaInSteps([&](std::span<const MediaFile> step) {
+        for (const MediaFile& m : step)
+          if (m.FilePath.compare(0, below.size(), below) == 0) ids.push_back(m.ID);
+      });
     }
     if (ids.empty()) return;
     {
@@ -125,9 +127,10 @@ void LibraryWatch::unwatch(const std::string& folder) { impl_->watcher->unwatch(
 
 void LibraryWatch::checkAvailability() {
   std::set<int64_t> gone;
-  if (auto all = impl_->library.GetAllMedia())
-    for (const MediaFile& m : *all)
+  impl_->library.VisitMediaInSteps([&](std::span<const MediaFile> step) {
+    for (const MediaFile& m : step)
       if (::access(m.FilePath.c_str(), F_OK) != 0) gone.insert(m.ID);
+  });
   {
     std::lock_guard lk(impl_->mu);
     impl_->missing = std::move(gone);

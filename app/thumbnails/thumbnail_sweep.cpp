@@ -75,8 +75,10 @@ std::shared_future<void> sweepThumbnailEntries(ThumbnailCache& cache,
 
 std::shared_future<void> sweepThumbnails(ThumbnailCache& cache, Library& library, int slots) {
   std::vector<std::string> paths;
-  for (auto& [path, thumbnail] : library.PathsAndThumbnails())
-    if (needsWork(path, thumbnail)) paths.push_back(std::move(path));
+  library.VisitMediaInSteps([&](std::span<const MediaFile> step) {
+    for (const MediaFile& m : step)
+      if (needsWork(m.FilePath, m.Thumbnail)) paths.push_back(m.FilePath);
+  });
   return sweepPaths(cache, std::move(paths), slots);
 }
 

@@ -159,9 +159,13 @@ class Library {
   // ids that still exist (for sending the library in pieces).
   std::vector<int64_t> AllMediaIDs();
   std::vector<MediaFile> GetMediaByIDs(std::span<const int64_t> ids);
-  // Each entry's file path and thumbnail path, in store order (what the
-  // thumbnail sweep needs, without copying whole entries).
-  std::vector<std::pair<std::string, std::string>> PathsAndThumbnails();
+  // Shows every entry that is in the store when the call starts, in store
+  // order, a few hundred at a time: each step is copied under the read lock
+  // and handed to `visit` with no lock held. A walk over the whole library
+  // (availability, thumbnails) thus never holds a copy of all of it, and a
+  // change waits for one short copy at most. Entries removed meanwhile are
+  // passed over; entries added meanwhile are not shown.
+  void VisitMediaInSteps(const std::function<void(std::span<const MediaFile>)>& visit);
   // The id the next new entry gets, and the ids of entries at or above one
   // (to tell what a scan added).
   int64_t NextMediaID();

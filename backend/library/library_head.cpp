@@ -85,12 +85,14 @@ std::vector<int64_t> Library::AllMediaIDs() {
   return ids;
 }
 
-std::vector<std::pair<std::string, std::string>> Library::PathsAndThumbnails() {
-  std::shared_lock lock(mu);
-  std::vector<std::pair<std::string, std::string>> out;
-  out.reserve(Media.size());
-  for (const MediaFile& m : Media) out.emplace_back(m.FilePath, m.Thumbnail);
-  return out;
+void Library::VisitMediaInSteps(const std::function<void(std::span<const MediaFile>)>& visit) {
+  constexpr size_t kStep = 512;
+  const std::vector<int64_t> ids = AllMediaIDs();
+  for (size_t from = 0; from < ids.size(); from += kStep) {
+    const size_t count = std::min(kStep, ids.size() - from);
+    const std::vector<MediaFile> step = GetMediaByIDs(std::span(ids).subspan(from, count));
+    if (!step.empty()) visit(step);
+  }
 }
 
 std::vector<MediaFile> Library::GetMediaByIDs(std::span<const int64_t> ids) {

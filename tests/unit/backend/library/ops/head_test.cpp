@@ -92,6 +92,28 @@ TEST_F(H, EntriesByIdSkipTheGoneAndKeepTheAskedOrder) {
   EXPECT_EQ(got, (Ids{c, a}));
 }
 
+TEST_F(H, AWalkInStepsShowsTheStoreAsItWasWithoutHoldingItsLock) {
+  Ids before;
+  for (int i = 0; i < 1100; ++i) before.push_back(put(entry("t" + std::to_string(i))));
+  const int64_t removed = before[1000];
+  Ids seen;
+  std::vector<size_t> steps;
+  lib->VisitMediaInSteps([&](std::span<const MediaFile> step) {
+    if (steps.empty()) {
+      // Changing the store from the visitor must not wait on the walk.
+      lib->RemoveMediaByID(removed);
+      put(entry("added during the walk"));
+    }
+    steps.push_back(step.size());
+    for (const MediaFile& m : step) seen.push_back(m.ID);
+  });
+  Ids want = before;
+  std::erase(want, removed);
+  EXPECT_EQ(seen, want) << "every entry there at the start, once, in store order; the removed one passed over";
+  ASSERT_GE(steps.size(), 3u);
+  for (size_t n : steps) EXPECT_LE(n, 512u) << "a step is a few hundred entries, not the whole store";
+}
+
 TEST_F(H, AReaderThatComesDuringALoadWaitsForTheWholeStore) {
   for (int i = 0; i < 2000; ++i) put(entry("t" + std::to_string(i)));
   ASSERT_EQ(lib->Save(), "");
