@@ -33,15 +33,17 @@ void encodeNextPiece(Feed& feed) {
   feed.piece.clear();
   feed.handedOut = 0;
   if (!feed.begun) {
-    feed.writer.beginArray();
+    feed.writer.beginObject().key("fields");
+    writeMediaRowFields(feed.writer);
+    feed.writer.key("rows").beginArray();
     feed.begun = true;
   }
   const size_t count = std::min(kEntriesPerPiece, feed.ids.size() - feed.nextId);
   std::span<const int64_t> batch(feed.ids.data() + feed.nextId, count);
   feed.nextId += count;
-  for (const MediaFile& m : feed.library.GetMediaByIDs(batch)) writeMediaFile(feed.writer, m);
+  for (const MediaFile& m : feed.library.GetMediaByIDs(batch)) writeMediaRow(feed.writer, m);
   if (feed.nextId == feed.ids.size()) {
-    feed.writer.endArray();
+    feed.writer.endArray().endObject();
     feed.ended = true;
   }
 }

@@ -21,6 +21,12 @@ namespace ostrel {
 // Writers that append one record as a value at the writer's position.
 void writeMediaFile(JsonWriter& w, const MediaFile& m);
 void writeMediaMetadata(JsonWriter& w, const MediaMetadata& m);
+// The row form of an entry, for sending many at once: its values only, in
+// the order of the keys writeMediaRowFields lists (an array of key names).
+// It leaves out the fields the page has no use for (durationStr,
+// dateModified) and is about half the size of the keyed form.
+void writeMediaRowFields(JsonWriter& w);
+void writeMediaRow(JsonWriter& w, const MediaFile& m);
 void writePlaylist(JsonWriter& w, const Playlist& p);            // stored form
 void writePlaylistSummary(JsonWriter& w, const PlaylistSummary& p);
 // A list, or null when absent.

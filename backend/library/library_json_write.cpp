@@ -4,19 +4,49 @@
 
 namespace ostrel {
 
+namespace {
+
+// Every field of an entry with its key, in the stored order: the one list
+// both the keyed form and the row form are written from.
+template <typename Visit>
+void visitMediaFields(const MediaFile& m, Visit&& visit) {
+  visit("id", m.ID), visit("filePath", m.FilePath), visit("title", m.Title);
+  visit("artist", m.Artist), visit("album", m.Album), visit("genre", m.Genre);
+  visit("year", m.Year), visit("duration", m.Duration), visit("durationStr", m.DurationStr);
+  visit("bitrate", m.Bitrate), visit("codec", m.Codec), visit("width", m.Width);
+  visit("height", m.Height), visit("sampleRate", m.SampleRate), visit("channels", m.Channels);
+  visit("fileSize", m.FileSize), visit("mediaType", m.MediaType);
+  visit("thumbnail", m.Thumbnail), visit("color", m.Color);
+  visit("dateAdded", m.DateAdded), visit("dateModified", m.DateModified);
+  visit("playCount", m.PlayCount), visit("lastPlayed", m.LastPlayed);
+  visit("favorite", m.Favorite);
+}
+
+// Fields the page never reads, left out of the row form.
+bool inRows(std::string_view key) { return key != "durationStr" && key != "dateModified"; }
+
+}  // namespace
+
 void writeMediaFile(JsonWriter& w, const MediaFile& m) {
   w.beginObject();
-  w.member("id", m.ID).member("filePath", m.FilePath).member("title", m.Title);
-  w.member("artist", m.Artist).member("album", m.Album).member("genre", m.Genre);
-  w.member("year", m.Year).member("duration", m.Duration).member("durationStr", m.DurationStr);
-  w.member("bitrate", m.Bitrate).member("codec", m.Codec).member("width", m.Width);
-  w.member("height", m.Height).member("sampleRate", m.SampleRate).member("channels", m.Channels);
-  w.member("fileSize", m.FileSize).member("mediaType", m.MediaType);
-  w.member("thumbnail", m.Thumbnail).member("color", m.Color);
-  w.member("dateAdded", m.DateAdded).member("dateModified", m.DateModified);
-  w.member("playCount", m.PlayCount).member("lastPlayed", m.LastPlayed);
-  w.member("favorite", m.Favorite);
+  visitMediaFields(m, [&](std::string_view key, const auto& v) { w.member(key, v); });
   w.endObject();
+}
+
+void writeMediaRowFields(JsonWriter& w) {
+  w.beginArray();
+  visitMediaFields(MediaFile{}, [&](std::string_view key, const auto&) {
+    if (inRows(key)) w.value(key);
+  });
+  w.endArray();
+}
+
+void writeMediaRow(JsonWriter& w, const MediaFile& m) {
+  w.beginArray();
+  visitMediaFields(m, [&](std::string_view key, const auto& v) {
+    if (inRows(key)) w.value(v);
+  });
+  w.endArray();
 }
 
 void writeMediaMetadata(JsonWriter& w, const MediaMetadata& m) {

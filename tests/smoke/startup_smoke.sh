@@ -56,6 +56,12 @@ awk -v a="$FIRST" -v b="$WHOLE" 'BEGIN { exit !(a <= b) }' || fail "first cards 
 TOP=$(inspect "document.querySelector('#media-holder [data-id]')?.dataset.id")
 [ "$TOP" = "\"$ENTRIES\"" ] || fail "the first card is entry $TOP, not the newest ($ENTRIES)"
 
+# An entry that came with the whole library (not on the first screen) holds
+# its stored values under the page's keys.
+ENTRY=$(inspect "JSON.stringify((({ id, title, artist, album, duration, color, dateAdded, favorite }) => ({ id, title, artist, album, duration, color, dateAdded, favorite }))(S.media.find((m) => m.id === 1234)))")
+[ "$ENTRY" = '"{\"id\":1234,\"title\":\"Track 1234\",\"artist\":\"Artist 70\",\"album\":\"Album 30\",\"duration\":154,\"color\":\"#457b9d\",\"dateAdded\":\"2023-05-19T00:00:00Z\",\"favorite\":false}"' ] ||
+  fail "entry 1234 reached the page as $ENTRY"
+
 # 3. The whole library is searchable: one entry far from the first screen.
 inspect "(() => { const s = document.getElementById('search-input'); s.value = 'Track 1234'; s.dispatchEvent(new Event('input', { bubbles: true })); return true; })()" >/dev/null
 FOUND=""

@@ -2,11 +2,12 @@
 // library view's first screen, already picked by the host in the view's
 // order, so cards are painted at once whatever the library's size; then the
 // whole library, fetched from the media server as plain JSON (it never
-// passes through a script). Entries the host sends or the user removes in
+// passes through a script) in rows: {fields: [key, ...], rows: [[value, ...]]}. Entries the host sends or the user removes in
 // between are put back over the whole library when it arrives.
 import { S } from './state.js';
 import { goJson, isBound } from './bridge.js';
 import { mergeEntries, setMedia } from './media-list.js';
+import { entriesFromRows } from './library-rows.js';
 
 // A few screens of cards on a large window (the host keeps this many for the
 // next start: kFirstScreenEntries).
@@ -53,8 +54,8 @@ async function fetchLibrary() {
   try {
     const res = await fetch(S.libraryUrl, { cache: 'no-store' });
     if (res.ok) {
-      const list = await res.json();
-      if (Array.isArray(list)) return list;
+      const list = entriesFromRows(await res.json());
+      if (list) return list;
     }
   } catch {
     // the server is not there: ask the host directly

@@ -32,7 +32,7 @@ std::unique_ptr<Library> libraryOf(const TempDir& dir, int entries) {
 
 }  // namespace
 
-TEST(LibraryFeed, SendsEveryEntryAsTheBindingDoes) {
+TEST(LibraryFeed, SendsEveryEntryInRowsWithTheBindingsValues) {
   // 0 entries, one piece, several pieces with a part-filled last one.
   for (int entries : {0, 3, 1300}) {
     TempDir dir;
@@ -44,9 +44,31 @@ TEST(LibraryFeed, SendsEveryEntryAsTheBindingDoes) {
     EXPECT_EQ(r.status, 200) << entries;
     EXPECT_EQ(r.header("content-type"), "application/json");
     EXPECT_EQ(r.header("access-control-allow-origin"), "*");
-    std::string want = encodeMediaList(lib->GetAllMedia());
-    if (entries == 0) want = "[]";
-    EXPECT_EQ(r.body, want) << entries;
+
+    // Each row holds, under the listed keys, exactly what the getLibrary
+    // answer holds for that entry; only the two fields the page never
+    // reads are left out.
+    simdjson::dom::parser bodyParser, wantParser;
+    simdjson::dom::element body, want;
+    ASSERT_EQ(bodyParser.parse(r.body).get(body), simdjson::SUCCESS) << entries;
+    ASSERT_EQ(wantParser.parse(encodeMediaList(lib->GetAllMedia())).get(want), simdjson::SUCCESS);
+    std::vector<std::string> fields;
+    for (auto f : body["fields"].get_array()) fields.emplace_back(std::string_view(f.get_string()));
+    EXPECT_EQ(fields, (std::vector<std::string>{
+                          "id", "filePath", "title", "artist", "album", "genre", "year",
+                          "duration", "bitrate", "codec", "width", "height", "sampleRate",
+                          "channels", "fileSize", "mediaType", "thumbnail", "color", "dateAdded",
+                          "playCount", "lastPlayed", "favorite"}));
+    simdjson::dom::array rows = body["rows"].get_array();
+    ASSERT_EQ(rows.size(), size_t(entries));
+    size_t i = 0;
+    for (simdjson::dom::element wanted : want.get_array()) {
+      simdjson::dom::array row = rows.at(i++).get_array();
+      ASSERT_EQ(row.size(), fields.size());
+      for (size_t k = 0; k < fields.size(); ++k)
+        EXPECT_EQ(simdjson::minify(row.at(k)), simdjson::minify(wanted[fields[k]]))
+            << "entry " << i << ", " << fields[k];
+    }
   }
 }
 
