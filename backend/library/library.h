@@ -22,39 +22,13 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "backend/library/media_file.h"
+#include "backend/library/packed_media.h"
 #include "backend/media/media_metadata.h"
 
 #include "backend/util/media_kinds.h"
 
 namespace ostrel {
-
-struct MediaFile {
-  int64_t ID = 0;
-  std::string FilePath;
-  std::string Title;
-  std::string Artist;
-  std::string Album;
-  std::string Genre;
-  std::string Year;
-  double Duration = 0;
-  std::string DurationStr;
-  std::string Bitrate;
-  std::string Codec;
-  int64_t Width = 0;
-  int64_t Height = 0;
-  std::string SampleRate;
-  int64_t Channels = 0;
-  int64_t FileSize = 0;
-  std::string MediaType;
-  std::string Thumbnail;
-  std::string Color;
-  std::string DateAdded;
-  std::string DateModified;
-  int64_t PlayCount = 0;
-  std::string LastPlayed;
-  bool Favorite = false;
-  bool operator==(const MediaFile&) const = default;
-};
 
 struct Playlist {
   int64_t ID = 0;
@@ -195,7 +169,7 @@ class Library {
 
   // ---- stored state; guarded by mu ----
   std::shared_mutex mu;
-  std::vector<MediaFile> Media;
+  std::vector<PackedMedia> Media;  // packed: unpack() for a copy, view() to read in place
   bool MediaNull = true;  // list never created: written as null
   std::vector<Playlist> Playlists;
   bool PlaylistsNull = true;
@@ -208,6 +182,15 @@ class Library {
   std::unordered_map<std::string, size_t> indexByPath;
   // Both also count a reshaping of Media (SaveUnlessReshaped).
   void rebuildIndexes();              // O(n); after removals or load
+  // Changes the entry at `position` through a MediaFile (the caller holds
+  // the write lock; the id and the path must stay, or the caller mends the
+  // indexes).
+  template <class Change>
+  void changeEntry(size_t position, Change change) {
+    MediaFile m = Media[position].unpack();
+    change(m);
+    Media[position] = PackedMedia(m);
+  }
   void indexAppended(size_t position);  // after push_back of Media[position]
 
  private:

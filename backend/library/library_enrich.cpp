@@ -41,7 +41,7 @@ void Library::EnrichMedia(int64_t id, const MediaMetadata& meta) {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
     if (it == indexById.end()) return;
-    mergeProbe(Media[it->second], meta);
+    changeEntry(it->second, [&](MediaFile& m) { mergeProbe(m, meta); });
   }
   changed();
 }
@@ -52,10 +52,12 @@ std::vector<MediaFile> Library::EnrichMediaBatch(const std::vector<MediaMetadata
   for (const MediaMetadata& meta : results) {
     auto it = indexByPath.find(meta.FilePath);
     if (it == indexByPath.end()) continue;
-    MediaFile& m = Media[it->second];
-    MediaFile before = m;
+    MediaFile m = Media[it->second].unpack();
+    const MediaFile before = m;
     mergeProbe(m, meta);
-    if (!(m == before)) changed.push_back(m);
+    if (m == before) continue;
+    Media[it->second] = PackedMedia(m);
+    changed.push_back(std::move(m));
   }
   return changed;
 }

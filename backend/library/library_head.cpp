@@ -18,21 +18,21 @@ constexpr size_t kContinueRow = 12;
 using SortKey = std::variant<std::string, double>;
 
 // The page's own sort keys: lower-cased texts, numbers, or the date added.
-SortKey keyOf(const MediaFile& m, const std::string& field) {
+SortKey keyOf(const MediaView& m, const std::string& field) {
   if (field == "title") return lowerText(m.Title);
   if (field == "artist") return lowerText(m.Artist);
   if (field == "album") return lowerText(m.Album);
   if (field == "duration") return m.Duration;
   if (field == "playCount") return static_cast<double>(m.PlayCount);
-  return m.DateAdded;
+  return std::string(m.DateAdded);
 }
 
 // Positions of the first `count` entries in that order, ties in store order.
-std::vector<size_t> firstInOrder(const std::vector<MediaFile>& media, const std::string& field,
+std::vector<size_t> firstInOrder(const std::vector<PackedMedia>& media, const std::string& field,
                                  bool ascending, size_t count) {
   std::vector<SortKey> keys;
   keys.reserve(media.size());
-  for (const MediaFile& m : media) keys.push_back(keyOf(m, field));
+  for (const PackedMedia& m : media) keys.push_back(keyOf(m.view(), field));
   std::vector<size_t> order(media.size());
   std::iota(order.begin(), order.end(), size_t{0});
   const size_t n = std::min(count, order.size());
@@ -45,18 +45,20 @@ std::vector<size_t> firstInOrder(const std::vector<MediaFile>& media, const std:
 }
 
 // Positions of the most recently played entries, newest first.
-std::vector<size_t> recentlyPlayed(const std::vector<MediaFile>& media) {
-  std::vector<size_t> played;
+std::vector<size_t> recentlyPlayed(const std::vector<PackedMedia>& media) {
+  std::vector<std::pair<std::string_view, size_t>> played;
   for (size_t i = 0; i < media.size(); ++i) {
-    if (!media[i].LastPlayed.empty()) played.push_back(i);
+    const std::string_view when = media[i].view().LastPlayed;
+    if (!when.empty()) played.emplace_back(when, i);
   }
   const size_t n = std::min(kContinueRow, played.size());
-  std::partial_sort(played.begin(), played.begin() + n, played.end(), [&](size_t a, size_t b) {
-    if (media[a].LastPlayed != media[b].LastPlayed) return media[a].LastPlayed > media[b].LastPlayed;
-    return a < b;
+  std::partial_sort(played.begin(), played.begin() + n, played.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return a.second < b.second;
   });
-  played.resize(n);
-  return played;
+  std::vector<size_t> positions;
+  for (size_t i = 0; i < n; ++i) positions.push_back(played[i].second);
+  return positions;
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ Library::Head Library::GetLibraryHead(const std::string& field, const std::strin
   Head head;
   head.total = static_cast<int64_t>(Media.size());
   head.entries.reserve(picked.size());
-  for (size_t i : picked) head.entries.push_back(Media[i]);
+  for (size_t i : picked) head.entries.push_back(Media[i].unpack());
   return head;
 }
 
@@ -81,7 +83,7 @@ std::vector<int64_t> Library::AllMediaIDs() {
   std::shared_lock lock(mu);
   std::vector<int64_t> ids;
   ids.reserve(Media.size());
-  for (const MediaFile& m : Media) ids.push_back(m.ID);
+  for (const PackedMedia& m : Media) ids.push_back(m.id());
   return ids;
 }
 
@@ -101,7 +103,7 @@ std::vector<MediaFile> Library::GetMediaByIDs(std::span<const int64_t> ids) {
   out.reserve(ids.size());
   for (int64_t id : ids) {
     auto it = indexById.find(id);
-    if (it != indexById.end()) out.push_back(Media[it->second]);
+    if (it != indexById.end()) out.push_back(Media[it->second].unpack());
   }
   return out;
 }

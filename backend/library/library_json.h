@@ -20,6 +20,7 @@ namespace ostrel {
 
 // Writers that append one record as a value at the writer's position.
 void writeMediaFile(JsonWriter& w, const MediaFile& m);
+void writeMediaFile(JsonWriter& w, const MediaView& m);  // a packed entry in place
 void writeMediaMetadata(JsonWriter& w, const MediaMetadata& m);
 // The row form of an entry, for sending many at once: its values only, in
 // the order of the keys writeMediaRowFields lists (an array of key names).

@@ -174,9 +174,10 @@ class InputReleaser {
   bool enabled_ = false;
 };
 
-// Decodes an array of objects with `decodeOne`; elements that are not objects
-// are left out (they cannot be an entry) and make the result unclean.
-template <typename T, typename Decode>
+// Decodes an array of objects with `decodeOne` into Records, kept as Ts;
+// elements that are not objects are left out (they cannot be an entry) and
+// make the result unclean.
+template <typename Record, typename T, typename Decode>
 ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
                           InputReleaser& releaser, Decode decodeOne) {
   od::array arr;
@@ -197,7 +198,7 @@ ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool&
     }
     od::object obj;
     if (el.get_object().get(obj)) return ReadResult::Broken;
-    T record{};
+    Record record{};
     ReadResult r = decodeOne(obj, record, clean);
     if (r == ReadResult::Broken) return r;
     out.push_back(std::move(record));
@@ -231,7 +232,7 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
     switch (index) {
       case 0: {
         auto decodeOne = [](od::object o, MediaFile& m, bool& c) { return decodeMediaFile(o, m, c); };
-        r = readObjectList(v, lib.Media, lib.MediaNull, clean, releaser, decodeOne);
+        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeOne);
         break;
       }
       case 1: {
@@ -239,7 +240,7 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
           p.TrackIDsNull = true;  // a playlist without the key has no list
           return decodePlaylist(o, p, c);
         };
-        r = readObjectList(v, lib.Playlists, lib.PlaylistsNull, clean, releaser, decodeOne);
+        r = readObjectList<Playlist>(v, lib.Playlists, lib.PlaylistsNull, clean, releaser, decodeOne);
         break;
       }
       case 2: r = json::readInt64(v, lib.NextID); break;

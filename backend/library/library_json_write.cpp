@@ -8,8 +8,8 @@ namespace {
 
 // Every field of an entry with its key, in the stored order: the one list
 // both the keyed form and the row form are written from.
-template <typename Visit>
-void visitMediaFields(const MediaFile& m, Visit&& visit) {
+template <typename Entry, typename Visit>
+void visitMediaFields(const Entry& m, Visit&& visit) {
   visit("id", m.ID), visit("filePath", m.FilePath), visit("title", m.Title);
   visit("artist", m.Artist), visit("album", m.Album), visit("genre", m.Genre);
   visit("year", m.Year), visit("duration", m.Duration), visit("durationStr", m.DurationStr);
@@ -28,6 +28,12 @@ bool inRows(std::string_view key) { return key != "durationStr" && key != "dateM
 }  // namespace
 
 void writeMediaFile(JsonWriter& w, const MediaFile& m) {
+  w.beginObject();
+  visitMediaFields(m, [&](std::string_view key, const auto& v) { w.member(key, v); });
+  w.endObject();
+}
+
+void writeMediaFile(JsonWriter& w, const MediaView& m) {
   w.beginObject();
   visitMediaFields(m, [&](std::string_view key, const auto& v) { w.member(key, v); });
   w.endObject();
@@ -160,7 +166,7 @@ bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_vi
   JsonWriter w(out);
   const bool open = writeLibraryOpening(w, lib);
   for (size_t i = 0; open && i < lib.Media.size(); ++i) {
-    writeMediaFile(w, lib.Media[i]);
+    writeMediaFile(w, lib.Media[i].view());
     if (!flushIfFull()) return false;
   }
   writeLibraryClosing(w, lib, open);

@@ -11,20 +11,20 @@ std::vector<MediaFile> Library::MoveMediaPaths(const std::string& from, const st
   if (from.empty() || to.empty() || from == to) return moved;
   const std::string below = from + "/";
   std::unique_lock lk(mu);
-  for (MediaFile& m : Media) {
+  for (size_t position = 0; position < Media.size(); ++position) {
+    const std::string_view path = Media[position].filePath();
     std::string target;
-    if (m.FilePath == from)
+    if (path == from)
       target = to;
-    else if (m.FilePath.compare(0, below.size(), below) == 0)
-      target = to + m.FilePath.substr(from.size());
+    else if (path.starts_with(below))
+      target = to + std::string(path.substr(from.size()));
     else
       continue;
     if (indexByPath.count(target)) continue;  // that file has an entry of its own
-    size_t position = indexByPath.at(m.FilePath);
-    indexByPath.erase(m.FilePath);
-    m.FilePath = target;
+    indexByPath.erase(std::string(path));
+    changeEntry(position, [&](MediaFile& m) { m.FilePath = target; });
     indexByPath.emplace(target, position);
-    moved.push_back(m);
+    moved.push_back(Media[position].unpack());
   }
   return moved;
 }
@@ -33,7 +33,7 @@ std::vector<MediaFile> Library::GetMediaByPaths(const std::vector<std::string>& 
   std::vector<MediaFile> out;
   std::shared_lock lk(mu);
   for (const std::string& p : paths)
-    if (auto it = indexByPath.find(p); it != indexByPath.end()) out.push_back(Media[it->second]);
+    if (auto it = indexByPath.find(p); it != indexByPath.end()) out.push_back(Media[it->second].unpack());
   return out;
 }
 

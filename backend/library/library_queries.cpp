@@ -13,48 +13,46 @@ namespace {
 
 using MediaList = std::optional<std::vector<MediaFile>>;
 
-// Copies of the entries that pass `keep`; absent when none does.
+// Copies of the entries whose fields (read in place) pass `keep`; absent
+// when none does.
 template <class Pred>
-MediaList collect(const std::vector<MediaFile>& media, Pred keep) {
+MediaList collect(const std::vector<PackedMedia>& media, Pred keep) {
   std::vector<MediaFile> out;
   for (const auto& m : media)
-    if (keep(m)) out.push_back(m);
+    if (keep(m.view())) out.push_back(m.unpack());
   if (out.empty()) return std::nullopt;
   return out;
 }
 
 template <class Field>
-std::optional<std::vector<std::string>> distinct(const std::vector<MediaFile>& media, Field f) {
+std::optional<std::vector<std::string>> distinct(const std::vector<PackedMedia>& media, Field f) {
   std::unordered_set<std::string_view> seen;
   std::vector<std::string> out;
   for (const auto& m : media) {
-    const std::string& v = m.*f;
-    if (!v.empty() && seen.insert(v).second) out.push_back(v);
+    const std::string_view v = m.view().*f;
+    if (!v.empty() && seen.insert(v).second) out.emplace_back(v);
   }
   if (out.empty()) return std::nullopt;
   std::sort(out.begin(), out.end());  // byte order: "Zed" before "abc"
   return out;
 }
 
-// The top `limit` of `picked` by `before` (all when limit <= 0), copied.
-template <class Before>
-std::vector<MediaFile> ranked(std::vector<const MediaFile*> picked, int64_t limit, Before before) {
-  size_t keep = picked.size();
-  if (limit > 0 && uint64_t(limit) < picked.size()) keep = size_t(limit);
-  std::partial_sort(picked.begin(), picked.begin() + std::ptrdiff_t(keep), picked.end(),
-                    [&](const MediaFile* a, const MediaFile* b) { return before(*a, *b); });
+// The top `limit` of the entries that pass `keep`, ordered by `before`
+// (all when limit <= 0), copied.
+template <class Pred, class Before>
+std::vector<MediaFile> ranked(const std::vector<PackedMedia>& media, Pred keep, int64_t limit,
+                              Before before) {
+  std::vector<std::pair<MediaView, size_t>> picked;
+  picked.reserve(media.size());
+  for (size_t i = 0; i < media.size(); ++i)
+    if (MediaView v = media[i].view(); keep(v)) picked.emplace_back(v, i);
+  size_t count = picked.size();
+  if (limit > 0 && uint64_t(limit) < picked.size()) count = size_t(limit);
+  std::partial_sort(picked.begin(), picked.begin() + std::ptrdiff_t(count), picked.end(),
+                    [&](const auto& a, const auto& b) { return before(a.first, b.first); });
   std::vector<MediaFile> out;
-  out.reserve(keep);
-  for (size_t i = 0; i < keep; ++i) out.push_back(*picked[i]);
-  return out;
-}
-
-template <class Pred>
-std::vector<const MediaFile*> pointers(const std::vector<MediaFile>& media, Pred keep) {
-  std::vector<const MediaFile*> out;
-  out.reserve(media.size());
-  for (const auto& m : media)
-    if (keep(m)) out.push_back(&m);
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.push_back(media[picked[i].second].unpack());
   return out;
 }
 
@@ -80,7 +78,7 @@ bool asciiContains(std::string_view hay, std::string_view needle) {
 // `needle` is already lower-cased. Text holding any non-ASCII byte goes
 // through the full mapping, since some letters (the Kelvin sign, dotted
 // capital I) lower-case to ASCII; `scratch` saves an allocation per field.
-bool containsLower(const std::string& field, const std::string& needle, bool needleAscii,
+bool containsLower(std::string_view field, const std::string& needle, bool needleAscii,
                    std::string& scratch) {
   if (needle.empty()) return true;
   if (needleAscii && isAscii(field)) return asciiContains(field, needle);
@@ -92,66 +90,69 @@ bool containsLower(const std::string& field, const std::string& needle, bool nee
 
 MediaList Library::GetAllMedia() {
   std::shared_lock lk(mu);
-  return Media;
+  std::vector<MediaFile> out;
+  out.reserve(Media.size());
+  for (const PackedMedia& m : Media) out.push_back(m.unpack());
+  return out;
 }
 
 MediaList Library::GetMediaByType(const std::string& type) {
   std::shared_lock lk(mu);
-  return collect(Media, [&](const MediaFile& m) { return m.MediaType == type; });
+  return collect(Media, [&](const MediaView& m) { return m.MediaType == type; });
 }
 
 MediaList Library::GetMediaByArtist(const std::string& name) {
   std::shared_lock lk(mu);
-  return collect(Media, [&](const MediaFile& m) { return foldEquals(m.Artist, name); });
+  return collect(Media, [&](const MediaView& m) { return foldEquals(m.Artist, name); });
 }
 
 MediaList Library::GetMediaByAlbum(const std::string& name) {
   std::shared_lock lk(mu);
-  return collect(Media, [&](const MediaFile& m) { return foldEquals(m.Album, name); });
+  return collect(Media, [&](const MediaView& m) { return foldEquals(m.Album, name); });
 }
 
 MediaList Library::GetMediaByGenre(const std::string& name) {
   std::shared_lock lk(mu);
-  return collect(Media, [&](const MediaFile& m) { return foldEquals(m.Genre, name); });
+  return collect(Media, [&](const MediaView& m) { return foldEquals(m.Genre, name); });
 }
 
 MediaList Library::SearchMedia(const std::string& query) {
   const std::string q = lowerText(query);
   const bool ascii = isAscii(q);
   std::string scratch;
-  auto has = [&](const std::string& field) { return containsLower(field, q, ascii, scratch); };
+  auto has = [&](std::string_view field) { return containsLower(field, q, ascii, scratch); };
   std::shared_lock lk(mu);
-  return collect(Media, [&](const MediaFile& m) {
+  return collect(Media, [&](const MediaView& m) {
     return has(m.Title) || has(m.Artist) || has(m.Album) || has(m.Genre);
   });
 }
 
 std::optional<std::vector<std::string>> Library::GetArtists() {
   std::shared_lock lk(mu);
-  return distinct(Media, &MediaFile::Artist);
+  return distinct(Media, &MediaView::Artist);
 }
 
 std::optional<std::vector<std::string>> Library::GetAlbums() {
   std::shared_lock lk(mu);
-  return distinct(Media, &MediaFile::Album);
+  return distinct(Media, &MediaView::Album);
 }
 
 std::optional<std::vector<std::string>> Library::GetGenres() {
   std::shared_lock lk(mu);
-  return distinct(Media, &MediaFile::Genre);
+  return distinct(Media, &MediaView::Genre);
 }
 
 MediaList Library::GetRecentlyAdded(int64_t limit) {
   std::shared_lock lk(mu);
   // Always a list, [] for an empty library.
-  return ranked(pointers(Media, [](const MediaFile&) { return true; }), limit,
-                [](const MediaFile& a, const MediaFile& b) { return a.DateAdded > b.DateAdded; });
+  return ranked(Media, [](const MediaView&) { return true; }, limit,
+                [](const MediaView& a, const MediaView& b) { return a.DateAdded > b.DateAdded; });
 }
 
 MediaList Library::GetRecentlyPlayed(int64_t limit) {
   std::shared_lock lk(mu);
-  auto out = ranked(pointers(Media, [](const MediaFile& m) { return !m.LastPlayed.empty(); }),
-                    limit, [](const MediaFile& a, const MediaFile& b) {
+  auto out = ranked(Media, [](const MediaView& m) { return !m.LastPlayed.empty(); },
+                    limit, [](const MediaView& a, const MediaView& b) {
                       return a.LastPlayed > b.LastPlayed;
                     });
   if (out.empty()) return std::nullopt;
@@ -160,8 +161,8 @@ MediaList Library::GetRecentlyPlayed(int64_t limit) {
 
 MediaList Library::GetMostPlayed(int64_t limit) {
   std::shared_lock lk(mu);
-  auto out = ranked(pointers(Media, [](const MediaFile& m) { return m.PlayCount > 0; }), limit,
-                    [](const MediaFile& a, const MediaFile& b) {
+  auto out = ranked(Media, [](const MediaView& m) { return m.PlayCount > 0; }, limit,
+                    [](const MediaView& a, const MediaView& b) {
                       return a.PlayCount > b.PlayCount;
                     });
   if (out.empty()) return std::nullopt;
@@ -170,14 +171,14 @@ MediaList Library::GetMostPlayed(int64_t limit) {
 
 MediaList Library::GetFavorites() {
   std::shared_lock lk(mu);
-  return collect(Media, [](const MediaFile& m) { return m.Favorite; });
+  return collect(Media, [](const MediaView& m) { return m.Favorite; });
 }
 
 std::optional<MediaFile> Library::GetMediaByID(int64_t id) {
   std::shared_lock lk(mu);
   auto it = indexById.find(id);
   if (it == indexById.end()) return std::nullopt;
-  return Media[it->second];
+  return Media[it->second].unpack();
 }
 
 void Library::RecordPlay(int64_t id) {
@@ -185,9 +186,10 @@ void Library::RecordPlay(int64_t id) {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
     if (it == indexById.end()) return;
-    MediaFile& m = Media[it->second];
-    m.PlayCount++;
-    m.LastPlayed = nowStamp();
+    changeEntry(it->second, [](MediaFile& m) {
+      m.PlayCount++;
+      m.LastPlayed = nowStamp();
+    });
   }
   changed();
 }
@@ -197,7 +199,7 @@ void Library::ToggleFavorite(int64_t id) {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
     if (it == indexById.end()) return;
-    Media[it->second].Favorite = !Media[it->second].Favorite;
+    changeEntry(it->second, [](MediaFile& m) { m.Favorite = !m.Favorite; });
   }
   changed();
 }
@@ -206,8 +208,8 @@ void Library::SetThumbnail(const std::string& filePath, const std::string& thumb
   std::unique_lock lk(mu);
   auto it = indexByPath.find(filePath);
   if (it == indexByPath.end()) return;
-  MediaFile& m = Media[it->second];
-  if (m.Thumbnail != thumbPath) m.Thumbnail = thumbPath;
+  if (Media[it->second].view().Thumbnail != thumbPath)
+    changeEntry(it->second, [&](MediaFile& m) { m.Thumbnail = thumbPath; });
 }
 
 int64_t Library::NextMediaID() {
@@ -218,8 +220,8 @@ int64_t Library::NextMediaID() {
 std::vector<int64_t> Library::MediaIDsFrom(int64_t firstId) {
   std::shared_lock lk(mu);
   std::vector<int64_t> ids;
-  for (const MediaFile& m : Media)
-    if (m.ID >= firstId) ids.push_back(m.ID);
+  for (const PackedMedia& m : Media)
+    if (m.id() >= firstId) ids.push_back(m.id());
   return ids;
 }
 

@@ -89,20 +89,23 @@ void Library::Load(const std::string& path, const std::function<void()>& locked)
 
 bool Library::reconcileMediaTypes() {
   bool changed = false;
-  for (MediaFile& m : Media) {
-    std::string ext = mediaExtension(m.FilePath);
+  for (size_t position = 0; position < Media.size(); ++position) {
+    const MediaView v = Media[position].view();
+    std::string ext = mediaExtension(v.FilePath);
     const char* expected = isAudioExtension(ext)   ? "audio"
                            : isVideoExtension(ext) ? "video"
                                                    : nullptr;
-    if (!expected || m.MediaType == expected) continue;
+    if (!expected || v.MediaType == expected) continue;
     // A video container whose tags were read and that holds sound only
     // (no picture size) was typed audio on purpose.
-    if (m.MediaType == "audio" && !m.Codec.empty() && m.Width == 0) continue;
-    m.MediaType = expected;
-    if (m.MediaType == "audio") {
-      m.Width = 0;
-      m.Height = 0;
-    }
+    if (v.MediaType == "audio" && !v.Codec.empty() && v.Width == 0) continue;
+    changeEntry(position, [&](MediaFile& m) {
+      m.MediaType = expected;
+      if (m.MediaType == "audio") {
+        m.Width = 0;
+        m.Height = 0;
+      }
+    });
     changed = true;
   }
   return changed;
@@ -146,7 +149,7 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
     text.reserve(Media.size() * 700 + 4096);
     open = writeLibraryOpening(w, *this);
   }
-  std::vector<MediaFile> step;
+  std::vector<PackedMedia> step;
   for (size_t from = 0; open;) {
     bool last = false;
     {
@@ -157,7 +160,7 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
       from = end;
       last = from >= Media.size();
     }
-    for (const MediaFile& m : step) writeMediaFile(w, m);
+    for (const PackedMedia& m : step) writeMediaFile(w, m.view());
     if (last) break;
   }
   {
@@ -196,9 +199,9 @@ void Library::indexAppended(size_t position) {
   ++reshapes_;
   // emplace keeps an existing key: the first entry with an id or path wins,
   // as in a linear search from the front.
-  const MediaFile& m = Media[position];
-  indexById.emplace(m.ID, position);
-  indexByPath.emplace(m.FilePath, position);
+  const PackedMedia& m = Media[position];
+  indexById.emplace(m.id(), position);
+  indexByPath.emplace(m.filePath(), position);
 }
 
 }  // namespace ostrel

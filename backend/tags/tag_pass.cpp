@@ -54,8 +54,8 @@ std::vector<std::string> unreadPaths(Library& library, FailedFiles& failed) {
   std::vector<std::string> paths;
   {
     std::shared_lock lk(library.mu);
-    for (const MediaFile& m : library.Media)
-      if (m.Codec.empty()) paths.push_back(m.FilePath);
+    for (const PackedMedia& m : library.Media)
+      if (m.view().Codec.empty()) paths.emplace_back(m.filePath());
   }
   std::erase_if(paths, [&](const std::string& p) { return failed.failedUnchanged(p); });
   return paths;

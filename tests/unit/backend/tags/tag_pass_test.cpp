@@ -46,7 +46,7 @@ struct Scanned {
   }
   MediaFile entry(const std::string& name) {
     std::shared_lock lk(library->mu);
-    return library->Media[library->indexByPath.at(dir / ("music/" + name))];
+    return library->Media[library->indexByPath.at(dir / ("music/" + name))].unpack();
   }
 };
 
@@ -133,7 +133,7 @@ TEST(TagPass, QuittingHalfwayKeepsWhatWasRead) {
 
   auto again = Library::NewLibrary(s.dir / "library.json");
   size_t kept = 0;
-  for (const MediaFile& m : again->Media) kept += !m.Codec.empty();
+  for (const PackedMedia& m : again->Media) kept += !m.view().Codec.empty();
   EXPECT_EQ(kept, read);
   // The next start reads only the rest.
   auto rest = unreadPaths(*again, *s.failed);

@@ -75,7 +75,7 @@ TEST_F(H, AddsTheRecentlyPlayedRowWhateverTheOrder) {
     int64_t id = put(m);
     if (i >= 3) played.push_back(id);  // the twelve most recent plays (i = 3..14)
   }
-  Ids want = {lib->Media[0].ID};  // the view's first entry (ties: store order)
+  Ids want = {lib->Media[0].id()};  // the view's first entry (ties: store order)
   want.insert(want.end(), played.begin(), played.end());
   EXPECT_EQ(headIds(*lib, "dateAdded", "desc", 1), want);
 }

@@ -124,13 +124,14 @@ TEST(LibraryStore, RoundTripKeepsEveryFieldAndTheBytes) {
   std::string path = dir.file("library.json");
   {
     auto lib = Library::NewLibrary(path);
-    lib->Media = {sampleEntry(), sampleEntry()};
-    lib->Media[1].ID = 8;
-    lib->Media[1].FilePath = "/video/clip.mkv";
-    lib->Media[1].MediaType = "video";
-    lib->Media[1].Width = 1920;
-    lib->Media[1].Height = 1080;
-    lib->Media[1].Title = "Line\nbreak \\ tab\t \xC3\xA9";
+    MediaFile clip = sampleEntry();
+    clip.ID = 8;
+    clip.FilePath = "/video/clip.mkv";
+    clip.MediaType = "video";
+    clip.Width = 1920;
+    clip.Height = 1080;
+    clip.Title = "Line\nbreak \\ tab\t \xC3\xA9";
+    lib->Media = {sampleEntry(), clip};
     lib->MediaNull = false;
     lib->Playlists = {{1, "P", {8, 7}, false, "a", "b"}, {2, "Q", {}, true, "a", "b"}};
     lib->PlaylistsNull = false;
@@ -141,11 +142,11 @@ TEST(LibraryStore, RoundTripKeepsEveryFieldAndTheBytes) {
   std::string first = readText(path);
   auto again = Library::NewLibrary(path);
   ASSERT_EQ(again->Media.size(), 2u);
-  EXPECT_EQ(again->Media[0].FilePath, sampleEntry().FilePath);
-  EXPECT_EQ(again->Media[0].Duration, 245.76);
-  EXPECT_TRUE(again->Media[0].Favorite);
-  EXPECT_EQ(again->Media[1].Title, "Line\nbreak \\ tab\t \xC3\xA9");
-  EXPECT_EQ(again->Media[1].Width, 1920);
+  EXPECT_EQ(again->Media[0].view().FilePath, sampleEntry().FilePath);
+  EXPECT_EQ(again->Media[0].view().Duration, 245.76);
+  EXPECT_TRUE(again->Media[0].view().Favorite);
+  EXPECT_EQ(again->Media[1].view().Title, "Line\nbreak \\ tab\t \xC3\xA9");
+  EXPECT_EQ(again->Media[1].view().Width, 1920);
   EXPECT_EQ(again->Playlists[0].TrackIDs, (std::vector<int64_t>{8, 7}));
   EXPECT_TRUE(again->Playlists[1].TrackIDsNull);
   EXPECT_EQ(again->NextID, 9);
@@ -180,7 +181,7 @@ TEST(LibraryStore, LargeLibraryRoundTrip) {
   auto lib = Library::NewLibrary(path);
   ASSERT_EQ(lib->Media.size(), static_cast<size_t>(n));
   for (int64_t id = 1; id <= n; ++id) {
-    const MediaFile& m = lib->Media[static_cast<size_t>(id - 1)];
+    const MediaView m = lib->Media[static_cast<size_t>(id - 1)].view();
     ASSERT_EQ(m.ID, id);
     ASSERT_EQ(m.FilePath, "/music/" + std::to_string(id) + " \\ \"q\" \xC3\xA9.mp3");
     ASSERT_EQ(m.PlayCount, id * 3);

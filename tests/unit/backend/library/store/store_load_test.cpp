@@ -85,7 +85,7 @@ TEST(LibraryLoad, WronglyTypedFieldsKeepTheirDefaultsAndTheRestIsTaken) {
     "playlists": [{"id": 2, "name": ["n"], "trackIds": [1, "two", 3, null]}], "nextId": 9})");
   auto lib = Library::NewLibrary(path);
   ASSERT_EQ(lib->Media.size(), 1u);
-  const MediaFile& m = lib->Media[0];
+  const MediaFile m = lib->Media[0].unpack();
   EXPECT_EQ(m.ID, 0);
   EXPECT_EQ(m.FilePath, "/a.mp3");
   EXPECT_EQ(m.Title, "");
@@ -125,17 +125,17 @@ TEST(LibraryLoad, MediaTypesAreCorrectedFromTheExtensionAndSavedAtOnce) {
   auto lib = Library::NewLibrary(path);
   ASSERT_EQ(lib->Media.size(), 4u);
   // Read, and found to hold sound only: stays audio.
-  EXPECT_EQ(lib->Media[3].MediaType, "audio");
-  EXPECT_EQ(lib->Media[0].MediaType, "audio");
-  EXPECT_EQ(lib->Media[0].Width, 0);
-  EXPECT_EQ(lib->Media[0].Height, 0);
-  EXPECT_EQ(lib->Media[1].MediaType, "video");
-  EXPECT_EQ(lib->Media[1].Width, 640);
-  EXPECT_EQ(lib->Media[2].MediaType, "video");
-  EXPECT_EQ(lib->Media[2].Width, 1);
+  EXPECT_EQ(lib->Media[3].view().MediaType, "audio");
+  EXPECT_EQ(lib->Media[0].view().MediaType, "audio");
+  EXPECT_EQ(lib->Media[0].view().Width, 0);
+  EXPECT_EQ(lib->Media[0].view().Height, 0);
+  EXPECT_EQ(lib->Media[1].view().MediaType, "video");
+  EXPECT_EQ(lib->Media[1].view().Width, 640);
+  EXPECT_EQ(lib->Media[2].view().MediaType, "video");
+  EXPECT_EQ(lib->Media[2].view().Width, 1);
   auto reread = Library::NewLibrary(path);  // the correction reached the file
-  EXPECT_EQ(reread->Media[0].MediaType, "audio");
-  EXPECT_EQ(reread->Media[1].MediaType, "video");
+  EXPECT_EQ(reread->Media[0].view().MediaType, "audio");
+  EXPECT_EQ(reread->Media[1].view().MediaType, "video");
   EXPECT_FALSE(reread->reconcileMediaTypes());
 }
 

@@ -55,7 +55,7 @@ TEST(LibrarySaveInSteps, ThePartsMakeTheWholeFile) {
     JsonWriter w(text);
     const bool open = writeLibraryOpening(w, *lib);
     EXPECT_EQ(open, entries >= 0);
-    for (const MediaFile& m : lib->Media) writeMediaFile(w, m);
+    for (const PackedMedia& m : lib->Media) writeMediaFile(w, m.view());
     writeLibraryClosing(w, *lib, open);
     EXPECT_EQ(text, encodeLibrary(*lib)) << entries << " entries";
     ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
@@ -88,7 +88,7 @@ TEST(LibrarySaveInSteps, AFileWrittenWhileEntriesComeAndGoIsAWholeStore) {
     ASSERT_EQ(*saved, "");
     auto back = Library::NewLibrary(path);
     std::set<int64_t> ids;
-    for (const MediaFile& m : back->Media) ids.insert(m.ID);
+    for (const PackedMedia& m : back->Media) ids.insert(m.id());
     ASSERT_FALSE(ids.empty());
     ASSERT_EQ(ids.size(), back->Media.size()) << "an entry written twice";
     ASSERT_EQ(ids.size(), size_t(*ids.rbegin() - *ids.begin() + 1)) << "an entry left out";
