@@ -129,6 +129,12 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
   await settled(Array(10).fill(0), 'reset');
   await page.click('.modal-eq .modal-close');
   assert.equal(await page.evaluate(() => S.eqOpen), false);
+  // The E key opens the panel and, pressed again, closes it.
+  for (const open of [true, false]) {
+    await page.keyboard.press('e');
+    assert.equal(await page.locator('.modal-eq').count(), open ? 1 : 0, `E leaves the panel ${open ? 'open' : 'closed'}`);
+    assert.equal(await page.evaluate(() => S.eqOpen), open);
+  }
 });
 
 test('a video shows the subtitles beside it, loads a second file, and CC cycles through both', async () => {

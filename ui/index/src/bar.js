@@ -224,8 +224,9 @@ export function toggleVisualizer() {
 }
 
 export function toggleEqualizer() {
-  S.eqOpen = !S.eqOpen;
   if (S.eqOpen) {
+    toggleEq(false);
+  } else {
     ensureAudioGraph();
     toggleEq(true);
   }
