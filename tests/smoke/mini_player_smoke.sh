@@ -8,7 +8,8 @@
 #   - the mini's own close button closes it and tells the page (the bar's
 #     button opens it again at once);
 #   - closing the main window quits (no tray host: no close-to-tray), and no
-#     temporary file or folder is left behind.
+#     temporary file or folder is left behind;
+#   - the desktop's Quit ends a second session with its play counted and saved.
 # Usage: xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
 #          mini_player_smoke.sh <ostrel> [screenshot-folder]
 set -euo pipefail
@@ -139,4 +140,27 @@ PID=""  # ended
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'ostrel-*' | wc -l)
 [ "$left" -eq 0 ] || fail "left in TMPDIR: $(ls "$TMPDIR")"
+
+# A second session ended by the desktop's Quit: a play counted just before
+# is saved, the player leaves the bus and ends with 0.
+plays_of_two() { python3 -c "import json,sys; print(next(m['playCount'] for m in json.load(open(sys.argv[1]))['media'] if m['id'] == 2))" "$DATA/library.json"; }
+before=$(plays_of_two)
+start_player
+waitfor 80 drawn "Ostrel Media Player" || fail "main page not drawn after a restart"
+waitfor 40 sh -c "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.mpris.MediaPlayer2.ostrel | grep -q true" \
+  || fail "no MPRIS player on the bus after a restart"
+click_in "Ostrel Media Player" 1285 135
+waitfor 40 sh -c "gdbus call ${MPRIS[*]} --method org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player PlaybackStatus | grep -q Playing" \
+  || fail "Play All did not play after a restart: $(prop PlaybackStatus)"
+# The page shows Playing as it starts the file, and counts the play once the
+# file's metadata has loaded, a moment later.
+sleep 3
+gdbus call "${MPRIS[@]}" --method org.mpris.MediaPlayer2.Quit >/dev/null
+wait_for_exit "$PID"
+[ "$STATUS" = "0" ] || fail "Quit over D-Bus: exit status ${STATUS:-still running}"
+PID=""
+[ "$(plays_of_two)" -eq $((before + 1)) ] || fail "the play before Quit was not saved ($before before, $(plays_of_two) after)"
+left=$(find "$TMPDIR" -mindepth 1 -maxdepth 1 -name 'ostrel-*' | wc -l)
+[ "$left" -eq 0 ] || fail "left in TMPDIR after Quit: $(ls "$TMPDIR")"
+echo "Quit over D-Bus: saved, status 0"
 echo "PASS"
