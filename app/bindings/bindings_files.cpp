@@ -1,5 +1,7 @@
 // Adding to the library: the two choosers, folder scans and single files.
 
+#include <filesystem>
+
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
 #include "app/bridge/script_text.h"
@@ -30,7 +32,11 @@ void bindFiles(AppContext& app) {
     app.tasks.run([&app, path] {
       const int64_t firstNewId = app.library.NextMediaID();
       auto [added, error] = app.library.ScanDirectoryFast(path);
-      rememberLibraryFolder(app.settings, path);
+      // Only a folder is watched from then on: not a single file, and not a
+      // path that is not there (the scan of either is quietly empty).
+      std::error_code isFolderError;
+      if (error.empty() && std::filesystem::is_directory(path, isFolderError))
+        rememberLibraryFolder(app.settings, path);
       // The new entries first, in batches, then the callback that counts them.
       if (added > 0) {
         app.updates.entriesChanged(app.library.MediaIDsFrom(firstNewId));

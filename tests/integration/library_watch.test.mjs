@@ -39,6 +39,15 @@ async function until(check, what, ms = 15000) {
 }
 
 test('a scan is followed by the tags, without playing anything; the folder is remembered', async () => {
+  // A path that is not there and a single file (this test, not media) are
+  // scanned but not remembered.
+  const scanned = () => b.evals().filter((e) => e.startsWith('window.scanLibraryCallback(')).length;
+  for (const p of [path.join(music.dir, 'missing'), new URL(import.meta.url).pathname]) {
+    const before = scanned();
+    await b.call('scanLibrary', p);
+    await until(() => scanned() > before, `the scan of ${p}`);
+  }
+  assert.deepEqual(await b.call('getLibraryFolders'), []);
   await b.call('scanLibrary', music.dir);
   await b.waitFor(progressDone(2), 30000);
   assert.deepEqual((await b.call('getArtists')).sort(), ['The Testers']);
