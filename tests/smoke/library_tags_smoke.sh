@@ -19,6 +19,7 @@ for f in tagged_v23.mp3 tagged_v24.mp3 song.flac song.ogg song.m4a; do cp "$FIXT
 printf '{"libraryFolders": ["%s"]}' "$WORK/music" > "$HOME/OstrelMediaPlayer/settings.json"
 LIB="$HOME/OstrelMediaPlayer/library.json"
 
+use_inspector
 start_player
 geometry=$GEOMETRY
 
@@ -46,17 +47,41 @@ assert all(m["playCount"] == 0 for m in media)
 PY
 echo "tags read for 5 songs without playing"
 
-shot() { import -window root -crop "$geometry" +repage "$1"; }
+shot() { [ -z "$SHOTS" ] || import -window root -crop "$geometry" +repage "$1"; }
 sleep 2
-[ -n "$SHOTS" ] && shot "$SHOTS-library.png"
-# The Artists and Albums views, for the eye (sidebar items at the page's
-# layout for this window size).
-if [ -n "$SHOTS" ] && command -v xdotool >/dev/null; then
-  wid=$(xdotool search --name "Ostrel Media Player" | head -1)
-  xdotool mousemove --window "$wid" 160 499 click 1 && sleep 1.5 && shot "$SHOTS-artists.png"
-  xdotool mousemove --window "$wid" 160 537 click 1 && sleep 1.5 && shot "$SHOTS-albums.png"
-  xdotool mousemove --window "$wid" 90 154 click 1 && sleep 0.5
-fi
+shot "$SHOTS-library.png"
+# The Artists and Albums views, clicked in the sidebar as a user would (the
+# page told where the item is), show the tagged names.
+open_view() {
+  local at
+  at=$(inspect "(() => { const r = document.querySelector('.nav-item[data-view=\"$1\"]').getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()")
+  read -r x y <<<"$(echo "$at" | tr -d '"')"
+  xdotool mousemove --window "$WID" "$x" "$y"; sleep 0.3
+  xdotool mousemove --window "$WID" "$((x + 1))" "$y"; sleep 0.3
+  xdotool click 1
+}
+shows_names() {
+  local view=$1; shift
+  for _ in $(seq 1 20); do
+    local text
+    text=$(inspect "S.view + '|' + document.getElementById('content-body').innerText")
+    local ok=1 name
+    [[ "$text" == "\"$view|"* ]] || ok=0
+    for name in "$@"; do [[ "$text" == *"$name"* ]] || ok=0; done
+    [ "$ok" = 1 ] && return 0
+    sleep 0.5
+  done
+  fail "the $view view shows: $text"
+}
+WID=$(xdotool search --name "Ostrel Media Player" | head -1)
+open_view artists
+shows_names artists "The Testers" "Four & Co <Live>"
+shot "$SHOTS-artists.png"
+open_view albums
+shows_names albums "Generated Sounds" "Lossless" "Open Formats" "Apple Formats"
+shot "$SHOTS-albums.png"
+echo "the Artists and Albums views show the tagged names"
+open_view library
 
 # A song copied into the watched folder appears by itself.
 cp "$FIXTURES/song.wav" "$WORK/music/arrived.wav"
