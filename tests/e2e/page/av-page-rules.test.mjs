@@ -102,8 +102,11 @@ test('video speed button cycles back to 1x after six presses; a missing thumbnai
     r.fulfill({ status: 404, body: '' });
   });
   await page.evaluate(() => window.onThumbnailReady('/media/track-1.wav', '/thumbs/gone.jpg'));
-  await page.waitForSelector('.media-card[data-id="1"] .thumb-ph');
-  assert.equal(await page.locator('.media-card[data-id="1"] img').count(), 0);
+  // The card had the placeholder before it had a thumbnail: wait for the
+  // picture to be asked for and to fail.
+  for (let i = 0; i < 100 && asked < 1; i++) await page.waitForTimeout(50);
+  await page.waitForFunction(() => !document.querySelector('.media-card[data-id="1"] img')
+    && document.querySelector('.media-card[data-id="1"] .thumb-ph'), null, { timeout: 5000 });
   assert.equal(asked, 1);
   // Redrawn (a search keystroke, say), the card shows the placeholder at
   // once and the missing file is not asked for again...
