@@ -184,12 +184,15 @@ class Library {
   void rebuildIndexes();              // O(n); after removals or load
   // Changes the entry at `position` through a MediaFile (the caller holds
   // the write lock; the id and the path must stay, or the caller mends the
-  // indexes).
+  // indexes). False, and the entry left as it is, when nothing changed.
   template <class Change>
-  void changeEntry(size_t position, Change change) {
+  bool changeEntry(size_t position, Change change) {
     MediaFile m = Media[position].unpack();
+    const MediaFile before = m;
     change(m);
+    if (m == before) return false;
     Media[position] = PackedMedia(m);
+    return true;
   }
   void indexAppended(size_t position);  // after push_back of Media[position]
 

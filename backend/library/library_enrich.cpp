@@ -52,12 +52,8 @@ std::vector<MediaFile> Library::EnrichMediaBatch(const std::vector<MediaMetadata
   for (const MediaMetadata& meta : results) {
     auto it = indexByPath.find(meta.FilePath);
     if (it == indexByPath.end()) continue;
-    MediaFile m = Media[it->second].unpack();
-    const MediaFile before = m;
-    mergeProbe(m, meta);
-    if (m == before) continue;
-    Media[it->second] = PackedMedia(m);
-    changed.push_back(std::move(m));
+    if (changeEntry(it->second, [&](MediaFile& m) { mergeProbe(m, meta); }))
+      changed.push_back(Media[it->second].unpack());
   }
   return changed;
 }

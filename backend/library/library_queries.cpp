@@ -208,8 +208,7 @@ void Library::SetThumbnail(const std::string& filePath, const std::string& thumb
   std::unique_lock lk(mu);
   auto it = indexByPath.find(filePath);
   if (it == indexByPath.end()) return;
-  if (Media[it->second].view().Thumbnail != thumbPath)
-    changeEntry(it->second, [&](MediaFile& m) { m.Thumbnail = thumbPath; });
+  changeEntry(it->second, [&](MediaFile& m) { m.Thumbnail = thumbPath; });
 }
 
 int64_t Library::NextMediaID() {

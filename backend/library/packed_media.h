@@ -5,31 +5,12 @@
 // these; everything outside it works with MediaFile copies (unpack) or reads
 // fields in place (view).
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "backend/library/media_file.h"
 
 namespace ostrel {
-
-// The fields of a packed entry read in place: valid while the entry is
-// neither changed nor destroyed (under the store's lock).
-struct MediaView {
-  int64_t ID = 0;
-  std::string_view FilePath, Title, Artist, Album, Genre, Year;
-  double Duration = 0;
-  std::string_view DurationStr, Bitrate, Codec;
-  int64_t Width = 0;
-  int64_t Height = 0;
-  std::string_view SampleRate;
-  int64_t Channels = 0;
-  int64_t FileSize = 0;
-  std::string_view MediaType, Thumbnail, Color, DateAdded, DateModified;
-  int64_t PlayCount = 0;
-  std::string_view LastPlayed;
-  bool Favorite = false;
-};
 
 class PackedMedia {
  public:
