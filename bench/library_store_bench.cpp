@@ -8,6 +8,7 @@
 //
 // Timings are medians of interleaved rounds; each line is "name value".
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -174,12 +175,23 @@ int timeAll(const std::string& path, int rounds) {
   return 0;
 }
 
+// What the process holds now, from /proc (the peak alone hides what the load
+// leaves behind).
+long long residentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long long pages = 0, resident = 0;
+  int got = std::fscanf(f, "%lld %lld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
 int loadOnly(const std::string& path) {
   auto lib = Library::NewLibrary(path);
   struct rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("entries %zu\npeak_rss_bytes %lld\n", lib->Media.size(),
-              static_cast<long long>(ru.ru_maxrss) * 1024);
+  std::printf("entries %zu\npeak_rss_bytes %lld\nrss_after_load_bytes %lld\n", lib->Media.size(),
+              static_cast<long long>(ru.ru_maxrss) * 1024, residentBytes());
   return 0;
 }
 

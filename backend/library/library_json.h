@@ -67,7 +67,23 @@ enum class LibraryDecode {
 // Decodes a whole library.json over a fresh store (counters 1, lists null).
 // On Invalid the store is reset to that fresh state. `text` is consumed: the
 // pages already parsed are handed back to the system on the way (large
-// files), so its content is undefined afterwards.
-LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib);
+// files), so its content is undefined afterwards. `hadMedia`, when given,
+// tells whether the object held an entry list key.
+LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib, bool* hadMedia = nullptr);
+
+// Decodes a library.json file with the stored layout a window at a time
+// (library_json_pieces.cpp): the entry list is taken a piece of whole
+// entries after another, so the file's text and its parse index never sit
+// in memory beside the whole store. Gives the same store and result as
+// decodeLibrary over the file's text; answers nullopt, with the store in an
+// undefined state, when the file does not have that layout or anything in
+// it needs the whole text to be judged, and the caller then decodes it
+// whole. `window` is the starting size of a read.
+std::optional<LibraryDecode> decodeLibraryInPieces(int fd, Library& lib, size_t window = 1 << 20);
+
+// Appends the objects of an entry list to `out` with decodeMediaFile's
+// rules; elements that are not objects are left out and make `clean` false.
+json::ReadResult appendMediaList(simdjson::ondemand::array& arr, std::vector<PackedMedia>& out,
+                                 bool& clean);
 
 }  // namespace ostrel

@@ -174,19 +174,12 @@ class InputReleaser {
   bool enabled_ = false;
 };
 
-// Decodes an array of objects with `decodeOne` into Records, kept as Ts;
-// elements that are not objects are left out (they cannot be an entry) and
-// make the result unclean.
-template <typename Record, typename T, typename Decode>
-ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
-                          InputReleaser& releaser, Decode decodeOne) {
-  od::array arr;
-  ReadResult opened = openList(v, arr, isNull);
-  if (opened != ReadResult::Taken) return opened;
-  out.clear();
-  if (isNull) return opened;
-  size_t count = 0;
-  if (!arr.count_elements().get(count)) out.reserve(count);
+// Decodes the elements of an array of objects with `decodeOne` into
+// Records, appended as Ts; elements that are not objects are left out (they
+// cannot be an entry) and make the result unclean. `progress` runs after each.
+template <typename Record, typename T, typename Decode, typename Progress>
+ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, Decode decodeOne,
+                         Progress progress) {
   for (auto item : arr) {
     od::value el;
     if (std::move(item).get(el)) return ReadResult::Broken;
@@ -202,12 +195,33 @@ ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool&
     ReadResult r = decodeOne(obj, record, clean);
     if (r == ReadResult::Broken) return r;
     out.push_back(std::move(record));
-    releaser.progress();
+    progress();
   }
   return ReadResult::Taken;
 }
 
-LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib) {
+// A list value (or null) read with appendObjects over a cleared `out`.
+template <typename Record, typename T, typename Decode>
+ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
+                          InputReleaser& releaser, Decode decodeOne) {
+  od::array arr;
+  ReadResult opened = openList(v, arr, isNull);
+  if (opened != ReadResult::Taken) return opened;
+  out.clear();
+  if (isNull) return opened;
+  size_t count = 0;
+  if (!arr.count_elements().get(count)) out.reserve(count);
+  return appendObjects<Record>(arr, out, clean, decodeOne, [&] { releaser.progress(); });
+}
+
+ReadResult decodeMediaObject(od::object obj, MediaFile& m, bool& clean) {
+  return decodeMediaFile(obj, m, clean);
+}
+
+// Reads the top-level object over `lib`; `hadMedia` tells whether it held
+// an entry list key.
+LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib,
+                        bool* hadMedia = nullptr) {
   od::object top;
   if (doc.get_object().get(top)) return LibraryDecode::Invalid;
   bool clean = true;
@@ -230,11 +244,9 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
     od::value v = field.value();
     ReadResult r = ReadResult::Taken;
     switch (index) {
-      case 0: {
-        auto decodeOne = [](od::object o, MediaFile& m, bool& c) { return decodeMediaFile(o, m, c); };
-        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeOne);
+      case 0:
+        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeMediaObject);
         break;
-      }
       case 1: {
         auto decodeOne = [](od::object o, Playlist& p, bool& c) {
           p.TrackIDsNull = true;  // a playlist without the key has no list
@@ -251,6 +263,7 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
   }
   const char* rest = nullptr;
   if (!doc.current_location().get(rest)) return LibraryDecode::Invalid;  // text after the object
+  if (hadMedia) *hadMedia = seen & 1u;
   return clean ? LibraryDecode::Clean : LibraryDecode::Partial;
 }
 
@@ -271,7 +284,11 @@ json::ReadResult decodeMediaFile(od::object obj, MediaFile& m, bool& clean) {
                       [&](int index, od::value& v) { return readMediaField(index, v, m); });
 }
 
-LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib) {
+json::ReadResult appendMediaList(od::array& arr, std::vector<PackedMedia>& out, bool& clean) {
+  return appendObjects<MediaFile>(arr, out, clean, decodeMediaObject, [] {});
+}
+
+LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib, bool* hadMedia) {
   resetStore(lib);
   std::string_view bytes(text.data(), text.size());
   // A byte-order mark is not JSON; refuse it rather than guess.
@@ -295,7 +312,7 @@ LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib) {
     // From here on the input is consumed: the caller must not read `text` again.
     const simdjson::padded_string& parsed = repaired ? fixed : text;
     InputReleaser releaser(parsed.data(), parsed.size(), doc);
-    result = decodeTop(doc, releaser, lib);
+    result = decodeTop(doc, releaser, lib, hadMedia);
   }
   if (result == LibraryDecode::Invalid) {
     resetStore(lib);

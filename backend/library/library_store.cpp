@@ -46,6 +46,16 @@ bool onlyWhitespace(const simdjson::padded_string& text) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// A file in the stored layout, read a window at a time (see
+// decodeLibraryInPieces); nullopt when it must be read whole.
+std::optional<LibraryDecode> decodeFileInPieces(const std::string& path, Library& lib) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<LibraryDecode> result = decodeLibraryInPieces(fd, lib);
+  ::close(fd);
+  return result;
+}
+
 }  // namespace
 
 std::string libraryPath() { return joinPath(dataFolder(), "library.json"); }
@@ -69,13 +79,16 @@ void Library::Load(const std::string& path, const std::function<void()>& locked)
     if (first != 0 && first != '{') {
       setAsidePending_ = filePath_;  // not a JSON object: nothing to take
     } else if (state != FileState::Missing) {
+      // Anything not taken whole is kept beside before the first save
+      // replaces it, so no user data is ever destroyed by a load.
+      std::optional<LibraryDecode> inPieces = decodeFileInPieces(filePath_, *this);
       simdjson::padded_string text;
-      if (!json::loadPadded(filePath_, text)) {
+      if (inPieces) {
+        if (*inPieces != LibraryDecode::Clean) setAsidePending_ = filePath_;
+      } else if (!json::loadPadded(filePath_, text)) {
         // Exists but cannot be read (no permission, a folder, I/O error).
         if (state == FileState::Present) setAsidePending_ = filePath_;
       } else if (!onlyWhitespace(text)) {
-        // Anything not taken whole is kept beside before the first save
-        // replaces it, so no user data is ever destroyed by a load.
         if (decodeLibrary(text, *this) != LibraryDecode::Clean) setAsidePending_ = filePath_;
       }
     }
