@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
-#include <set>
+#include <vector>
 
 #include "app/bridge/script_text.h"
 #include "app/library/page_updates.h"
@@ -13,6 +14,15 @@
 
 namespace ostrel {
 
+namespace {
+
+void sortedIds(std::vector<int64_t>& ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+}  // namespace
+
 struct LibraryWatch::Impl {
   Library& library;
   Tasks& tasks;
@@ -20,7 +30,14 @@ struct LibraryWatch::Impl {
   std::function<void()> grew;
   SettlingFiles settling;
   std::mutex mu;  // guards missing and tickArmed
-  std::set<int64_t> missing;
+  std::vector<int64_t> missing;  // ids, sorted: 8 bytes each, a whole library may be gone
+
+  bool markAvailable(int64_t id) {
+    auto at = std::lower_bound(missing.begin(), missing.end(), id);
+    if (at == missing.end() || *at != id) return false;
+    missing.erase(at);
+    return true;
+  }
   bool tickArmed = false;
   std::unique_ptr<FolderWatch> watcher;
 
@@ -80,7 +97,7 @@ struct LibraryWatch::Impl {
     bool back = false;
     {
       std::lock_guard lk(mu);
-      for (const MediaFile& m : entries) back |= missing.erase(m.ID) > 0;
+      for (const MediaFile& m : entries) back |= markAvailable(m.ID);
     }
     if (back) announceAvailability();
     if (added) {
@@ -103,7 +120,8 @@ struct LibraryWatch::Impl {
     if (ids.empty()) return;
     {
       std::lock_guard lk(mu);
-      missing.insert(ids.begin(), ids.end());
+      missing.insert(missing.end(), ids.begin(), ids.end());
+      sortedIds(missing);
     }
     announceAvailability();
   }
@@ -112,7 +130,7 @@ struct LibraryWatch::Impl {
     std::vector<int64_t> ids;
     {
       std::lock_guard lk(mu);
-      ids.assign(missing.begin(), missing.end());
+      ids = missing;
     }
     scripts.postEval(availabilityScript(ids));
   }
@@ -126,11 +144,12 @@ void LibraryWatch::watch(const std::string& folder) { impl_->watcher->watch(fold
 void LibraryWatch::unwatch(const std::string& folder) { impl_->watcher->unwatch(folder); }
 
 void LibraryWatch::checkAvailability() {
-  std::set<int64_t> gone;
+  std::vector<int64_t> gone;
   impl_->library.VisitMediaInSteps([&](std::span<const MediaFile> step) {
     for (const MediaFile& m : step)
-      if (::access(m.FilePath.c_str(), F_OK) != 0) gone.insert(m.ID);
+      if (::access(m.FilePath.c_str(), F_OK) != 0) gone.push_back(m.ID);
   });
+  sortedIds(gone);
   {
     std::lock_guard lk(impl_->mu);
     impl_->missing = std::move(gone);
@@ -140,7 +159,7 @@ void LibraryWatch::checkAvailability() {
 
 std::vector<int64_t> LibraryWatch::unavailable() {
   std::lock_guard lk(impl_->mu);
-  return {impl_->missing.begin(), impl_->missing.end()};
+  return impl_->missing;
 }
 
 std::string availabilityScript(const std::vector<int64_t>& unavailable) {

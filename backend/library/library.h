@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 #include "backend/library/media_file.h"
+#include "backend/library/entry_index.h"
 #include "backend/library/packed_media.h"
 #include "backend/media/media_metadata.h"
 
@@ -178,8 +179,8 @@ class Library {
 
   // Lookup indexes kept in step with Media by every changing operation
   // (callers hold the write lock). Position of an entry by id / by path.
-  std::unordered_map<int64_t, size_t> indexById;
-  std::unordered_map<std::string, size_t> indexByPath;
+  EntryIndex<IdKey> indexById{Media};
+  EntryIndex<PathKey> indexByPath{Media};
   // Both also count a reshaping of Media (SaveUnlessReshaped).
   void rebuildIndexes();              // O(n); after removals or load
   // Changes the entry at `position` through a MediaFile (the caller holds

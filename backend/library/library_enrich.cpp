@@ -40,8 +40,8 @@ void Library::EnrichMedia(int64_t id, const MediaMetadata& meta) {
   {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
-    if (it == indexById.end()) return;
-    changeEntry(it->second, [&](MediaFile& m) { mergeProbe(m, meta); });
+    if (!it) return;
+    changeEntry(*it, [&](MediaFile& m) { mergeProbe(m, meta); });
   }
   changed();
 }
@@ -51,9 +51,9 @@ std::vector<MediaFile> Library::EnrichMediaBatch(const std::vector<MediaMetadata
   std::unique_lock lk(mu);
   for (const MediaMetadata& meta : results) {
     auto it = indexByPath.find(meta.FilePath);
-    if (it == indexByPath.end()) continue;
-    if (changeEntry(it->second, [&](MediaFile& m) { mergeProbe(m, meta); }))
-      changed.push_back(Media[it->second].unpack());
+    if (!it) continue;
+    if (changeEntry(*it, [&](MediaFile& m) { mergeProbe(m, meta); }))
+      changed.push_back(Media[*it].unpack());
   }
   return changed;
 }

@@ -103,7 +103,7 @@ std::vector<MediaFile> Library::GetMediaByIDs(std::span<const int64_t> ids) {
   out.reserve(ids.size());
   for (int64_t id : ids) {
     auto it = indexById.find(id);
-    if (it != indexById.end()) out.push_back(Media[it->second].unpack());
+    if (it) out.push_back(Media[*it].unpack());
   }
   return out;
 }

@@ -41,7 +41,7 @@ int64_t Library::AddSingleFile(const std::string& path) {
   if (!isSupportedMedia(path)) return 0;
   {
     std::unique_lock lk(mu);
-    if (auto it = indexByPath.find(path); it != indexByPath.end()) return Media[it->second].id();
+    if (auto it = indexByPath.find(path); it) return Media[*it].id();
   }
 
   // The probe runs an external program: never while holding the lock.
@@ -54,7 +54,7 @@ int64_t Library::AddSingleFile(const std::string& path) {
   int64_t id;
   {
     std::unique_lock lk(mu);
-    if (auto it = indexByPath.find(path); it != indexByPath.end()) return Media[it->second].id();
+    if (auto it = indexByPath.find(path); it) return Media[*it].id();
     MediaFile m = entryFromProbe(meta, nowStamp());
     id = m.ID = NextID++;
     Media.push_back(std::move(m));
@@ -68,8 +68,8 @@ int64_t Library::AddSingleFile(const std::string& path) {
 void Library::RemoveMediaByID(int64_t id) {
   {
     std::unique_lock lk(mu);
-    if (auto it = indexById.find(id); it != indexById.end()) {
-      Media.erase(Media.begin() + std::ptrdiff_t(it->second));
+    if (auto it = indexById.find(id); it) {
+      Media.erase(Media.begin() + std::ptrdiff_t(*it));
       rebuildIndexes();
     }
     for (auto& p : Playlists) {

@@ -20,10 +20,10 @@ std::vector<MediaFile> Library::MoveMediaPaths(const std::string& from, const st
       target = to + std::string(path.substr(from.size()));
     else
       continue;
-    if (indexByPath.count(target)) continue;  // that file has an entry of its own
+    if (indexByPath.contains(target)) continue;  // that file has an entry of its own
     indexByPath.erase(std::string(path));
     changeEntry(position, [&](MediaFile& m) { m.FilePath = target; });
-    indexByPath.emplace(target, position);
+    indexByPath.insert(position);
     moved.push_back(Media[position].unpack());
   }
   return moved;
@@ -33,7 +33,7 @@ std::vector<MediaFile> Library::GetMediaByPaths(const std::vector<std::string>& 
   std::vector<MediaFile> out;
   std::shared_lock lk(mu);
   for (const std::string& p : paths)
-    if (auto it = indexByPath.find(p); it != indexByPath.end()) out.push_back(Media[it->second].unpack());
+    if (auto it = indexByPath.find(p); it) out.push_back(Media[*it].unpack());
   return out;
 }
 

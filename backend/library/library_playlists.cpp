@@ -131,7 +131,7 @@ std::optional<std::vector<MediaFile>> Library::GetPlaylistTracks(int64_t playlis
   if (!p) return std::nullopt;
   std::vector<MediaFile> out;
   for (int64_t id : p->TrackIDs)
-    if (auto it = indexById.find(id); it != indexById.end()) out.push_back(Media[it->second].unpack());
+    if (auto it = indexById.find(id); it) out.push_back(Media[*it].unpack());
   if (out.empty()) return std::nullopt;
   return out;
 }
@@ -143,8 +143,8 @@ std::string Library::ExportPlaylistM3U8(int64_t playlistId) {
   std::string out = "#EXTM3U";
   for (int64_t id : p->TrackIDs) {
     auto it = indexById.find(id);
-    if (it == indexById.end()) continue;
-    const MediaFile m = Media[it->second].unpack();
+    if (!it) continue;
+    const MediaFile m = Media[*it].unpack();
     out += "\n#EXTINF:" + std::to_string(wholeSeconds(m.Duration)) + "," +
            escapeCommas(m.Artist) + " - " + escapeCommas(m.Title);
     out += "\n" + m3uLocation(m.FilePath);

@@ -177,16 +177,16 @@ MediaList Library::GetFavorites() {
 std::optional<MediaFile> Library::GetMediaByID(int64_t id) {
   std::shared_lock lk(mu);
   auto it = indexById.find(id);
-  if (it == indexById.end()) return std::nullopt;
-  return Media[it->second].unpack();
+  if (!it) return std::nullopt;
+  return Media[*it].unpack();
 }
 
 void Library::RecordPlay(int64_t id) {
   {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
-    if (it == indexById.end()) return;
-    changeEntry(it->second, [](MediaFile& m) {
+    if (!it) return;
+    changeEntry(*it, [](MediaFile& m) {
       m.PlayCount++;
       m.LastPlayed = nowStamp();
     });
@@ -198,8 +198,8 @@ void Library::ToggleFavorite(int64_t id) {
   {
     std::unique_lock lk(mu);
     auto it = indexById.find(id);
-    if (it == indexById.end()) return;
-    changeEntry(it->second, [](MediaFile& m) { m.Favorite = !m.Favorite; });
+    if (!it) return;
+    changeEntry(*it, [](MediaFile& m) { m.Favorite = !m.Favorite; });
   }
   changed();
 }
@@ -207,8 +207,8 @@ void Library::ToggleFavorite(int64_t id) {
 void Library::SetThumbnail(const std::string& filePath, const std::string& thumbPath) {
   std::unique_lock lk(mu);
   auto it = indexByPath.find(filePath);
-  if (it == indexByPath.end()) return;
-  changeEntry(it->second, [&](MediaFile& m) { m.Thumbnail = thumbPath; });
+  if (!it) return;
+  changeEntry(*it, [&](MediaFile& m) { m.Thumbnail = thumbPath; });
 }
 
 int64_t Library::NextMediaID() {

@@ -81,7 +81,7 @@ int64_t appendScanned(Library& lib, std::vector<MediaFile>& entries) {
     }
     for (size_t i = start; i < end; ++i) {
       MediaFile& m = entries[i];
-      if (lib.indexByPath.count(m.FilePath)) continue;
+      if (lib.indexByPath.contains(m.FilePath)) continue;
       m.ID = lib.NextID++;
       lib.Media.push_back(std::move(m));
       lib.MediaNull = false;
@@ -112,7 +112,7 @@ std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& ro
   } else {
     auto known = [this](const std::vector<std::string>& paths, std::vector<bool>& out) {
       std::shared_lock lk(mu);
-      for (size_t i = 0; i < paths.size(); ++i) out[i] = indexByPath.count(paths[i]) != 0;
+      for (size_t i = 0; i < paths.size(); ++i) out[i] = indexByPath.contains(paths[i]);
     };
     files = walkMediaTree(cleanScanPath(root), known, 2);
   }

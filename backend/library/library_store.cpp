@@ -210,11 +210,10 @@ void Library::rebuildIndexes() {
 
 void Library::indexAppended(size_t position) {
   ++reshapes_;
-  // emplace keeps an existing key: the first entry with an id or path wins,
+  // An existing key is kept: the first entry with an id or path wins,
   // as in a linear search from the front.
-  const PackedMedia& m = Media[position];
-  indexById.emplace(m.id(), position);
-  indexByPath.emplace(m.filePath(), position);
+  indexById.insert(position);
+  indexByPath.insert(position);
 }
 
 }  // namespace ostrel
