@@ -28,7 +28,8 @@ void bindAudioVideo(AppContext& app); // getAudioOutput, saveLyricsFile
 void bindLibraryFolders(AppContext& app);  // getLibraryFolders, removeLibraryFolder
 
 // Called once at start-up, after bindAll and the thumbnail hook: starts the
-// library's upkeep, sets app.libraryGrew and binds getUnavailableMedia. The
+// library's upkeep (its start-up catch-up once the page is ready), sets
+// app.libraryGrew and binds getUnavailableMedia. The
 // caller owns the upkeep (see library_upkeep.h for its end).
 std::unique_ptr<LibraryUpkeep> startLibraryUpkeep(AppContext& app);
 

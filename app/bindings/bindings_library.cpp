@@ -21,6 +21,10 @@ void bindLibraryFolders(AppContext& app) {
   });
 }
 
+namespace {
+constexpr std::chrono::seconds kCatchUpAtTheLatest{15};
+}  // namespace
+
 std::unique_ptr<LibraryUpkeep> startLibraryUpkeep(AppContext& app) {
   auto upkeep = std::make_unique<LibraryUpkeep>(app.library, app.settings, app.tasks, app.scripts,
                                                 app.thumbnails);
@@ -31,7 +35,15 @@ std::unique_ptr<LibraryUpkeep> startLibraryUpkeep(AppContext& app) {
     JsonWriter(out, false).array(running->unavailable());
     return out;
   });
-  running->start();
+  running->followFolders();
+  // The start-up rescan and availability check wait for the page's first
+  // screens (or, should it never say so, for a while).
+  auto before = std::move(app.onUiReady);
+  app.onUiReady = [running, before = std::move(before)] {
+    if (before) before();
+    running->catchUpInBackground();
+  };
+  app.tasks.after(kCatchUpAtTheLatest, [running] { running->catchUpInBackground(); });
   return upkeep;
 }
 

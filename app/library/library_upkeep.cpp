@@ -18,13 +18,23 @@ LibraryUpkeep::LibraryUpkeep(Library& library, const SettingsStore& settings, Ta
 LibraryUpkeep::~LibraryUpkeep() { stop(); }
 
 void LibraryUpkeep::start() {
+  followFolders();
+  catchUpInBackground();
+}
+
+void LibraryUpkeep::followFolders() {
   setLibraryFolderListener([this](const std::string& folder, bool added) {
     if (added)
       watch_->watch(folder);
     else
       watch_->unwatch(folder);
   });
+}
+
+void LibraryUpkeep::catchUpInBackground() {
+  if (caughtUp_.exchange(true)) return;
   tasks_.run([this] {
+    if (stopped_) return;
     catchUp();
     libraryGrew();
   });
@@ -47,6 +57,7 @@ void LibraryUpkeep::libraryGrew() { tags_->request(); }
 std::vector<int64_t> LibraryUpkeep::unavailable() { return watch_->unavailable(); }
 
 void LibraryUpkeep::stop() {
+  stopped_ = true;
   setLibraryFolderListener(nullptr);
   tags_->stop();
 }

@@ -8,6 +8,7 @@
 // the entries read); stop() before the pool's shutdown, destroyed after it
 // and before the library.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,10 +32,16 @@ class LibraryUpkeep {
   LibraryUpkeep(const LibraryUpkeep&) = delete;
   LibraryUpkeep& operator=(const LibraryUpkeep&) = delete;
 
-  // Follows the remembered folders' list and, on the task pool, rescans
-  // them, marks missing files and reads the tags not read yet (the window
-  // is never kept waiting).
+  // followFolders, then catchUpInBackground.
   void start();
+  // Watches the folders the list gains from now on and stops watching the
+  // ones it loses.
+  void followFolders();
+  // On the task pool, once: rescans the remembered folders, marks missing
+  // files and reads the tags not read yet (the window is never kept
+  // waiting). The player asks once its page has drawn the library, so this
+  // work does not compete with the start.
+  void catchUpInBackground();
   // Entries may have been added (scan, intake): reads their tags.
   void libraryGrew();
   // Ids of the entries whose files are missing.
@@ -52,6 +59,8 @@ class LibraryUpkeep {
   Tasks& tasks_;
   std::unique_ptr<LibraryTags> tags_;
   std::unique_ptr<LibraryWatch> watch_;
+  std::atomic<bool> caughtUp_{false};
+  std::atomic<bool> stopped_{false};
 };
 
 }  // namespace ostrel

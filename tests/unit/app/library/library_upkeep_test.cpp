@@ -1,5 +1,6 @@
 #include "app/library/library_upkeep.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/library/library_folders.h"
@@ -29,6 +30,28 @@ TEST_F(LibraryUpkeepTest, StartUpTakesInNewFilesAndMarksMissingOnes) {
   EXPECT_TRUE(waitForScript([](const std::string& s) { return s.find("window.reloadLibrary") != std::string::npos; }));
   upkeep.stop();
   tasks.shutdown();
+}
+
+TEST_F(LibraryUpkeepTest, TheStartUpCatchUpWaitsToBeAskedAndRunsOnce) {
+  std::vector<int64_t> id = scan({"kept.mp3", "gone.mp3"});
+  rememberLibraryFolder(settings, dir / "music");
+  std::remove((dir / "music/gone.mp3").c_str());
+  dir.write("music/new.mp3", "not really audio");
+
+  LibraryUpkeep upkeep(*lib, settings, tasks, queue, thumbnails);
+  upkeep.followFolders();  // what the player does before its page is up
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(upkeep.unavailable().empty());
+  EXPECT_TRUE(lib->GetMediaByPaths({dir / "music/new.mp3"}).empty());
+  upkeep.catchUpInBackground();
+  upkeep.catchUpInBackground();  // the page's word and the fallback timer both ask
+  ASSERT_TRUE(waitForScript(saysUnavailable));
+  EXPECT_EQ(upkeep.unavailable(), std::vector<int64_t>{id[1]});
+  EXPECT_EQ(lib->GetMediaByPaths({dir / "music/new.mp3"}).size(), 1u);
+  upkeep.stop();
+  tasks.shutdown();
+  auto scripts = scriptsNow();
+  EXPECT_EQ(std::count_if(scripts.begin(), scripts.end(), saysUnavailable), 1);
 }
 
 // Waits (at most 2 s) until the unavailable list is `want`.
