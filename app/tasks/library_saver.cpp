@@ -1,6 +1,14 @@
 #include "app/tasks/library_saver.h"
 
+#include <algorithm>
+
 namespace ostrel {
+
+std::chrono::milliseconds timedSaveDelay(const LibrarySaverTiming& timing, bool lastFailed,
+                                         std::chrono::milliseconds lastSaveTook) {
+  if (lastFailed) return timing.retryDelay;
+  return std::max(timing.interval, lastSaveTook * timing.restPerSaveTime);
+}
 
 LibrarySaver::LibrarySaver(Tasks& tasks, Library& library,
                            std::function<void(const std::string&)> onError,
@@ -14,7 +22,7 @@ void LibrarySaver::markDirty() {
     dirty_ = true;
     if (armed_) return;
     armed_ = true;
-    delay = lastFailed_ ? timing_.retryDelay : timing_.interval;
+    delay = timedSaveDelay(timing_, lastFailed_, lastSaveTook_);
   }
   arm(delay);
 }
@@ -35,7 +43,13 @@ void LibrarySaver::saveDue() {
     std::lock_guard lock(mu_);
     armed_ = false;
   }
+  const auto started = std::chrono::steady_clock::now();
   const std::string error = flushLettingChangesThrough();
+  {
+    std::lock_guard lock(mu_);
+    lastSaveTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+  }
   if (error.empty()) return;
   if (onError_) onError_(error);
   // Still dirty: try again after the retry delay.
@@ -73,7 +87,7 @@ std::string LibrarySaver::flushLettingChangesThrough() {
     dirty_ = true;
     if (!armed_) {
       armed_ = true;
-      arm(timing_.interval);
+      arm(timing_.interval);  // nothing was written: no rest is due
     }
     return {};
   }

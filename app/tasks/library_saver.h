@@ -13,6 +13,13 @@
 // a save holds changes back for its whole encoding, so a steady stream of
 // additions cannot put the saving off for ever.
 //
+// A large library takes a while to write (about a second for 100,000
+// entries), so a timed save also waits for a rest after the last one:
+// `restPerSaveTime` times as long as that save took. Saves then keep to a
+// share of a core however often changes come (a track started every second
+// would otherwise rewrite the whole file every second); a small library's
+// saves still follow the interval.
+//
 // markDirty() may be called from any thread, often: it only arms a timer.
 
 #include <chrono>
@@ -28,7 +35,12 @@ namespace ostrel {
 struct LibrarySaverTiming {
   std::chrono::milliseconds interval{300};
   std::chrono::milliseconds retryDelay{2000};
+  int restPerSaveTime = 2;
 };
+
+// How long a change waits for its timed save, given how the last one went.
+std::chrono::milliseconds timedSaveDelay(const LibrarySaverTiming& timing, bool lastFailed,
+                                         std::chrono::milliseconds lastSaveTook);
 
 class LibrarySaver {
  public:
@@ -62,6 +74,7 @@ class LibrarySaver {
   bool armed_ = false;
   bool lastFailed_ = false;
   int reshapedInARow_ = 0;
+  std::chrono::milliseconds lastSaveTook_{0};
 };
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "backend/util/atomic_file.h"
 #include "tests/unit/support/temp_dir.h"
@@ -33,6 +34,23 @@ std::string fileText(const std::string& path) {
   std::string text;
   readWholeFile(path, text);
   return text;
+}
+
+TEST(LibrarySaver, ATimedSaveRestsInProportionToTheLastOne) {
+  const LibrarySaverTiming timing{300ms, 2000ms, 2};
+  struct Case {
+    bool lastFailed;
+    std::chrono::milliseconds lastTook, delay;
+  };
+  for (const Case& c : std::vector<Case>{
+           {false, 0ms, 300ms},      // nothing saved yet
+           {false, 12ms, 300ms},     // a small library keeps the interval
+           {false, 150ms, 300ms},    // at the interval exactly
+           {false, 900ms, 1800ms},   // 100,000 entries: a third of a core at most
+           {true, 900ms, 2000ms},    // a failed save waits for the retry
+       }) {
+    EXPECT_EQ(timedSaveDelay(timing, c.lastFailed, c.lastTook), c.delay) << c.lastTook.count();
+  }
 }
 
 TEST(LibrarySaver, ChangesAreSavedInTheBackgroundAndBurstsCoalesce) {
