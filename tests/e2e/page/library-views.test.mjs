@@ -66,6 +66,34 @@ test('10,000 entries: one screen at first, a batch after it, batches while scrol
   await p.close();
 });
 
+test('the whole library is fetched only once the first screen is on screen', async () => {
+  const media = Array.from({ length: 400 }, (_, i) => makeEntry(i + 1));
+  // Frames counted from the start; the frame in which the first cards were
+  // put in the page, and the frame and cards when the library was asked for.
+  const setup = () => {
+    const order = window.__loadOrder = { frame: 0, cardsFrame: -1, fetch: null };
+    const tick = () => { order.frame++; requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+    const cards = () => document.querySelectorAll('.media-card, .media-row').length;
+    new MutationObserver(() => {
+      if (order.cardsFrame < 0 && cards() > 0) order.cardsFrame = order.frame;
+    }).observe(document, { childList: true, subtree: true });
+    const fetchNative = window.fetch;
+    window.fetch = (url, ...rest) => {
+      if (String(url).includes('/library?')) order.fetch = { frame: order.frame, cards: cards() };
+      return fetchNative(url, ...rest);
+    };
+  };
+  const { page: p } = await openPage(browser, { media, byUrl: true, setup });
+  const seen = await p.evaluate(() => ({ ...window.__loadOrder, total: S.media.length }));
+  assert.ok(seen.cardsFrame >= 0, 'first cards seen');
+  assert.ok(seen.fetch, 'the library URL was fetched');
+  assert.ok(seen.fetch.cards > 0, 'cards were in the page before the fetch');
+  assert.ok(seen.fetch.frame > seen.cardsFrame,
+    `fetched in frame ${seen.fetch.frame}, first cards in frame ${seen.cardsFrame}`);
+  assert.equal(seen.total, 400);
+});
+
 test('search and sort in the entry views', async () => {
   const media = [
     makeEntry(1, { title: 'Rocket Man', artist: 'Elton', genre: 'Pop' }),

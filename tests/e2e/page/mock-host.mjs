@@ -42,13 +42,21 @@ export function makeEntry(id, over = {}) {
 // Opens the page with `media` as the library. Every bound call lands in
 // window.__calls as [name, ...args].
 // `bound` names more host functions that only record their calls.
-export async function openPage(browser, { media = [], settings = {}, viewport = { width: 1380, height: 920 }, bound = [] } = {}) {
+// `byUrl` serves the library as the real host does: a first screen from
+// getLibraryHead, then the whole of it as rows from the library URL.
+// `setup` runs in the page before any of its own scripts.
+export async function openPage(browser, { media = [], settings = {}, viewport = { width: 1380, height: 920 }, bound = [], byUrl = false, setup = null } = {}) {
   const page = await browser.newPage({ viewport });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('dialog', (d) => { errors.push(`dialog: ${d.message()}`); d.dismiss(); });
   await page.route(`http://127.0.0.1:${MEDIA_PORT}/**`, (route) => {
     const url = new URL(route.request().url());
+    if (url.pathname === '/library') {
+      const fields = Object.keys(media[0] || { id: 0 });
+      route.fulfill({ contentType: 'application/json', body: JSON.stringify({ fields, rows: media.map((m) => fields.map((f) => m[f])) }) });
+      return;
+    }
     const seconds = Number(url.searchParams.get('len')) || 4;
     if (url.searchParams.get('path')?.endsWith('.wav')) {
       route.fulfill({ contentType: 'audio/wav', body: silentWav(seconds) });
@@ -56,7 +64,7 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
       route.fulfill({ contentType: 'image/svg+xml', body: '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#c33"/></svg>' });
     }
   });
-  await page.addInitScript(({ media, settings, port, bound }) => {
+  await page.addInitScript(({ media, settings, port, bound, byUrl }) => {
     window.__calls = [];
     const lib = media;
     window.__lib = lib;
@@ -73,7 +81,9 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
     window.__ostrelStart = {
       settings: startSettings,
       mediaUrl: { before: `http://127.0.0.1:${port}/file?path=`, after: '&t=tok' },
+      ...(byUrl ? { libraryUrl: `http://127.0.0.1:${port}/library?t=tok` } : {}),
     };
+    if (byUrl) record('getLibraryHead', (field, dir, count) => ({ entries: lib.slice(0, count), total: lib.length }));
     record('getSettings', () => ({ ...startSettings }));
     record('getMediaPort', () => port);
     record('getMediaToken', () => 'tok');
@@ -94,7 +104,8 @@ export async function openPage(browser, { media = [], settings = {}, viewport = 
     record('findLyrics', () => ({ found: false }));
     record('toggleFavorite', () => ({ ok: true, favorite: true }));
     for (const name of bound) record(name, () => null);
-  }, { media, settings, port: MEDIA_PORT, bound });
+  }, { media, settings, port: MEDIA_PORT, bound, byUrl });
+  if (setup) await page.addInitScript(setup);
   await page.goto(PAGE_URL);
   await page.waitForSelector('#app:not(.hidden)');
   await page.waitForFunction(() => window.__calls.some((c) => c[0] === 'uiReady'));

@@ -18,6 +18,7 @@ import { setMediaUrl } from './media-url.js';
 import { wireCardOverlays } from './handlers.js';
 
 let started = null;
+const FRAME_WAIT_LIMIT_MS = 300;
 
 export function initStarted() {
   return started !== null;
@@ -39,6 +40,15 @@ async function startData() {
   const given = window.__ostrelStart;
   if (given && typeof given === 'object') return given;
   return { settings: await goJson('getSettings') };
+}
+
+// Once what is drawn now has reached the screen (the frame after this one
+// has begun), or after a short while when no frames come (a hidden window).
+function afterThisFrame() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+    setTimeout(resolve, FRAME_WAIT_LIMIT_MS);
+  });
 }
 
 // The rest of the library after the first screen: drawn again where the
@@ -72,6 +82,7 @@ async function run() {
   renders.sidebar();
   renders.content();
   markWhenPainted('first-cards', firstScreenDrawn);
+  const firstScreenShown = afterThisFrame();
   renders.bar();
   renders.queue();
   wireTopBar();
@@ -83,6 +94,9 @@ async function run() {
   S.playlists = Array.isArray(pls) ? pls : [];
   renders.sidebar();
   if (S.view === 'playlists') renders.content();
+  // Reading the whole library keeps the page busy for a while: the first
+  // screen goes out before it starts.
+  await firstScreenShown;
   if (more) await wholeLibraryIn();
   markWhenPainted('whole-library');
   // The style sheet's gradients show the first screens; the backdrop takes over now.
