@@ -40,6 +40,10 @@ std::string encodePlaylistSummaries(const std::optional<std::vector<PlaylistSumm
                                     bool pretty = false);
 std::string encodeStringList(const std::optional<std::vector<std::string>>& list, bool pretty = false);
 
+// About what one entry takes in the stored file (a typical one is 800
+// bytes), for reserving room for a whole file.
+constexpr size_t kStoredEntryBytes = 900;
+
 // The stored file: exactly media, playlists, nextId, nextPid. The caller
 // holds the store's lock (or owns the store alone).
 std::string encodeLibrary(const Library& lib);

@@ -138,10 +138,7 @@ std::string Library::Save() {
   std::string text;
   {
     std::shared_lock lock(mu);
-    encodeLibraryTo(*this, [&](std::string_view piece) {
-      text.append(piece);
-      return true;
-    });
+    text = encodeLibrary(*this);
   }
   return saveEncoded(std::move(text));
 }
@@ -159,7 +156,7 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
   {
     std::shared_lock lock(mu);
     shape = reshapes_.load();
-    text.reserve(Media.size() * 700 + 4096);
+    text.reserve(Media.size() * kStoredEntryBytes + 4096);
     open = writeLibraryOpening(w, *this);
   }
   std::vector<PackedMedia> step;
