@@ -50,4 +50,12 @@ struct AppContext {
   std::function<void()> libraryGrew{};
 };
 
+// Adds `work` to what onUiReady runs, after what it runs already.
+inline void alsoWhenUiReady(AppContext& app, std::function<void()> work) {
+  app.onUiReady = [before = std::move(app.onUiReady), work = std::move(work)] {
+    if (before) before();
+    work();
+  };
+}
+
 }  // namespace ostrel

@@ -38,11 +38,7 @@ std::unique_ptr<LibraryUpkeep> startLibraryUpkeep(AppContext& app) {
   running->followFolders();
   // The start-up rescan and availability check wait for the page's first
   // screens (or, should it never say so, for a while).
-  auto before = std::move(app.onUiReady);
-  app.onUiReady = [running, before = std::move(before)] {
-    if (before) before();
-    running->catchUpInBackground();
-  };
+  alsoWhenUiReady(app, [running] { running->catchUpInBackground(); });
   app.tasks.after(kCatchUpAtTheLatest, [running] { running->catchUpInBackground(); });
   return upkeep;
 }

@@ -16,7 +16,7 @@ namespace ostrel {
 
 namespace {
 
-void sortedIds(std::vector<int64_t>& ids) {
+void sortAndDropRepeats(std::vector<int64_t>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
@@ -121,7 +121,7 @@ struct LibraryWatch::Impl {
     {
       std::lock_guard lk(mu);
       missing.insert(missing.end(), ids.begin(), ids.end());
-      sortedIds(missing);
+      sortAndDropRepeats(missing);
     }
     announceAvailability();
   }
@@ -149,7 +149,7 @@ void LibraryWatch::checkAvailability() {
     for (const MediaFile& m : step)
       if (::access(m.FilePath.c_str(), F_OK) != 0) gone.push_back(m.ID);
   });
-  sortedIds(gone);
+  sortAndDropRepeats(gone);
   {
     std::lock_guard lk(impl_->mu);
     impl_->missing = std::move(gone);

@@ -101,12 +101,10 @@ namespace {
 // Thumbnails missing from the library are made once the page has drawn its
 // first screen, so they do not compete with the start.
 void sweepThumbnailsOnceReady(AppContext& app) {
-  auto before = std::move(app.onUiReady);
-  app.onUiReady = [&app, before = std::move(before), swept = false]() mutable {
-    if (before) before();
+  alsoWhenUiReady(app, [&app, swept = false]() mutable {
     if (std::exchange(swept, true)) return;
     app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
-  };
+  });
 }
 
 // Closing from outside the page: hide while a tray icon exists, else let the

@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -47,12 +48,12 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // keeps simdjson's padding after the bytes in hand.
 class Window {
  public:
-  Window(int fd, size_t size) : fd_(fd) { resize(size); }
+  Window(int fd, size_t size)
+      : fd_(fd), bytes_(std::make_unique<char[]>(size + simdjson::SIMDJSON_PADDING)), capacity_(size) {}
 
   char* data() { return bytes_.get(); }
   size_t size() const { return size_; }
   bool atEof() const { return eof_; }
-  size_t room() const { return capacity_ - size_; }
   // Room after `from` that simdjson may read past a parse that ends there.
   size_t capacityFrom(size_t from) const { return capacity_ + simdjson::SIMDJSON_PADDING - from; }
 
@@ -64,12 +65,24 @@ class Window {
   // Reads until the buffer is full or the file ends. False on a read error.
   bool fill() {
     while (!eof_ && size_ < capacity_) {
-      ssize_t got = ::read(fd_, bytes_.get() + size_, capacity_ - size_);
-      if (got < 0 && errno == EINTR) continue;
+      ssize_t got = readSome(bytes_.get() + size_, capacity_ - size_);
       if (got < 0) return false;
       if (got == 0) eof_ = true;
       size_ += static_cast<size_t>(got);
     }
+    return true;
+  }
+
+  // Appends the bytes in hand from `from` on and the rest of the file to
+  // `out`. False on a read error.
+  bool readRest(size_t from, std::string& out) {
+    out.append(bytes_.get() + from, size_ - from);
+    char chunk[1 << 16];
+    for (ssize_t got; !eof_ && (got = readSome(chunk, sizeof chunk)) != 0;) {
+      if (got < 0) return false;
+      out.append(chunk, static_cast<size_t>(got));
+    }
+    eof_ = true;
     return true;
   }
 
@@ -89,14 +102,16 @@ class Window {
   }
 
  private:
-  void resize(size_t size) {
-    capacity_ = size;
-    bytes_ = std::make_unique<char[]>(size + simdjson::SIMDJSON_PADDING);
+  ssize_t readSome(char* into, size_t count) {
+    for (;;) {
+      ssize_t got = ::read(fd_, into, count);
+      if (got >= 0 || errno != EINTR) return got;
+    }
   }
 
   int fd_;
   std::unique_ptr<char[]> bytes_;
-  size_t capacity_ = 0;
+  size_t capacity_;
   size_t size_ = 0;
   bool eof_ = false;
 };
@@ -161,7 +176,7 @@ bool decodeEntries(od::parser& parser, Window& w, size_t first, size_t cut,
 // Decodes what follows the list, from `at` (just past its bracket) to the end
 // of the file, as an object of its own over `lib` (the entries already read
 // are kept aside meanwhile). nullopt when it is not the rest of an object.
-std::optional<LibraryDecode> decodeRest(Window& w, int fd, size_t at, Library& lib) {
+std::optional<LibraryDecode> decodeRest(Window& w, size_t at, Library& lib) {
   at = w.skipSpace(at);
   if (at >= w.size()) return std::nullopt;
   std::string rest = "{";
@@ -171,15 +186,7 @@ std::optional<LibraryDecode> decodeRest(Window& w, int fd, size_t at, Library& l
   } else if (w.data()[at] != '}') {
     return std::nullopt;
   }
-  rest.append(w.data() + at, w.size() - at);
-  char chunk[1 << 16];
-  for (;;) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    rest.append(chunk, static_cast<size_t>(got));
-  }
+  if (!w.readRest(at, rest)) return std::nullopt;
   std::vector<PackedMedia> entries = std::move(lib.Media);
   simdjson::padded_string text(rest);
   bool hadMedia = false;
@@ -232,7 +239,7 @@ std::optional<LibraryDecode> decodeLibraryInPieces(int fd, Library& lib, size_t 
     at = w.skipSpace(cut);
     if (w.data()[at] == ',') ++at;  // else the list's bracket, taken at the top
   }
-  std::optional<LibraryDecode> rest = decodeRest(w, fd, at, lib);
+  std::optional<LibraryDecode> rest = decodeRest(w, at, lib);
   if (!rest) return std::nullopt;
   bool whole = clean && !repaired && *rest == LibraryDecode::Clean;
   return whole ? LibraryDecode::Clean : LibraryDecode::Partial;

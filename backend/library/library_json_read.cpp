@@ -214,10 +214,6 @@ ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool&
   return appendObjects<Record>(arr, out, clean, decodeOne, [&] { releaser.progress(); });
 }
 
-ReadResult decodeMediaObject(od::object obj, MediaFile& m, bool& clean) {
-  return decodeMediaFile(obj, m, clean);
-}
-
 // Reads the top-level object over `lib`; `hadMedia` tells whether it held
 // an entry list key.
 LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib,
@@ -245,7 +241,7 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
     ReadResult r = ReadResult::Taken;
     switch (index) {
       case 0:
-        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeMediaObject);
+        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeMediaFile);
         break;
       case 1: {
         auto decodeOne = [](od::object o, Playlist& p, bool& c) {
@@ -285,7 +281,7 @@ json::ReadResult decodeMediaFile(od::object obj, MediaFile& m, bool& clean) {
 }
 
 json::ReadResult appendMediaList(od::array& arr, std::vector<PackedMedia>& out, bool& clean) {
-  return appendObjects<MediaFile>(arr, out, clean, decodeMediaObject, [] {});
+  return appendObjects<MediaFile>(arr, out, clean, decodeMediaFile, [] {});
 }
 
 LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib, bool* hadMedia) {

@@ -12,15 +12,22 @@ namespace {
 class LibraryUpkeepTest : public LibraryFixture {
  protected:
   void TearDown() override { setLibraryFolderListener(nullptr); }
+
+  // A remembered folder where, since the last run, kept.mp3 stayed,
+  // gone.mp3 went and new.mp3 came. The ids of kept and gone.
+  std::vector<int64_t> changedWhileClosed() {
+    std::vector<int64_t> id = scan({"kept.mp3", "gone.mp3"});
+    rememberLibraryFolder(settings, dir / "music");
+    std::remove((dir / "music/gone.mp3").c_str());
+    dir.write("music/new.mp3", "not really audio");
+    return id;
+  }
 };
 
 bool saysUnavailable(const std::string& s) { return s.find("window.onMediaAvailability") != std::string::npos; }
 
 TEST_F(LibraryUpkeepTest, StartUpTakesInNewFilesAndMarksMissingOnes) {
-  std::vector<int64_t> id = scan({"kept.mp3", "gone.mp3"});
-  rememberLibraryFolder(settings, dir / "music");
-  std::remove((dir / "music/gone.mp3").c_str());
-  dir.write("music/new.mp3", "not really audio");
+  std::vector<int64_t> id = changedWhileClosed();
 
   LibraryUpkeep upkeep(*lib, settings, tasks, queue, thumbnails);
   upkeep.start();
@@ -33,10 +40,7 @@ TEST_F(LibraryUpkeepTest, StartUpTakesInNewFilesAndMarksMissingOnes) {
 }
 
 TEST_F(LibraryUpkeepTest, TheStartUpCatchUpWaitsToBeAskedAndRunsOnce) {
-  std::vector<int64_t> id = scan({"kept.mp3", "gone.mp3"});
-  rememberLibraryFolder(settings, dir / "music");
-  std::remove((dir / "music/gone.mp3").c_str());
-  dir.write("music/new.mp3", "not really audio");
+  std::vector<int64_t> id = changedWhileClosed();
 
   LibraryUpkeep upkeep(*lib, settings, tasks, queue, thumbnails);
   upkeep.followFolders();  // what the player does before its page is up
