@@ -14,12 +14,17 @@ const entry = (id) => ({
 const ids = (list) => list.map((m) => m.id);
 
 test('typing, erasing and retyping a query gives the plain filter each time', () => {
-  S.media = Array.from({ length: 300 }, (_, i) => entry(i));
+  // Besides the generated entries, texts whose lower case is longer than
+  // they are, or that hold a line break themselves.
+  S.media = [...Array.from({ length: 300 }, (_, i) => entry(i)),
+    { id: 900, title: 'İİİstanbul', artist: 'ΟΔΟΣ', album: '', genre: 'Rock' },
+    { id: 901, title: 'Two\nLines', artist: 'Fire', album: 'Blue', genre: '' }];
   S.settings = { sortField: 'title', sortDir: 'asc' };
   S.view = 'library';
   prepareSearch('library');
   const sorted = sortMedia(S.media, 'title', 'asc');
-  const typed = ['r', 'ri', 'riv', 'ri', 'r', '', 'z', 'ze', 'zep', 'ze', 'zed', '  ZE ', 'rock', 'o', 'o\n', 'r', 'ri', 'rivers'];
+  const typed = ['r', 'ri', 'riv', 'ri', 'r', '', 'z', 'ze', 'zep', 'ze', 'zed', '  ZE ', 'rock', 'o', 'o\n', 'r', 'ri', 'rivers',
+    'stanbul', 'i̇stan', 'οδος', 'οδοσ', 'rock\nriver', 'rock\n', 'two\nlines', 'lines\nfire', 'lines'];
   for (const q of typed) {
     S.searchQuery = q;
     assert.deepEqual(ids(viewItems('library')), ids(searchMedia(sorted, q)), JSON.stringify(q));

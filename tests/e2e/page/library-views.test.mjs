@@ -43,7 +43,21 @@ test('10,000 entries: one screen at first, a batch after it, batches while scrol
     return document.querySelectorAll('#media-holder .media-card').length;
   });
   assert.ok(drawnAtOnce > 0 && drawnAtOnce < 60, `first screen ${drawnAtOnce}`);
-  // A batch more once that screen is painted, without any scrolling.
+  // Redrawn again and again, as by keys typed one after another, the list
+  // shows each time its first screen only, painted, with no batch after it.
+  const whileTyping = await p.evaluate(async () => {
+    const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const drawn = [];
+    for (let key = 0; key < 4; key++) {
+      renderContent();
+      await painted();
+      await new Promise((r) => setTimeout(r, 60));
+      drawn.push(document.querySelectorAll('#media-holder .media-card').length);
+    }
+    return drawn;
+  });
+  assert.deepEqual(whileTyping, whileTyping.map(() => drawnAtOnce));
+  // A batch more once that screen has rested, without any scrolling.
   await p.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length >= 60);
   const first = await p.locator('#media-holder .media-card').count();
   assert.ok(first <= 200, `first batches ${first}`);

@@ -1,7 +1,8 @@
 // Draws long entry lists a few screens at a time: one screen at once, a
-// batch more right after that screen is painted (so a redraw, a search
-// keystroke say, shows its first screen without laying out three), then the
-// next whenever a marker after the last drawn item nears the viewport.
+// batch more once the list has stayed as drawn for a moment (so a redraw, a
+// search keystroke say, shows its first screen without laying out three,
+// and keys typed one after another draw first screens only), then the next
+// whenever a marker after the last drawn item nears the viewport.
 // Only one watcher exists at a time, whatever re-renders happen. Each batch
 // is its own block that the engine may skip while it is off screen, so a
 // list of thousands of drawn items still lays out and scrolls like a short
@@ -14,6 +15,9 @@ const LIST_ITEM_H = 44;
 const MIN_COL = 150;
 const GAP = 14;
 const MIN_BATCH = 60;
+// How long a drawn list rests before its next batch is drawn unasked: a
+// little longer than the gap between two keys of a quick typist.
+const REST_MS = 200;
 
 let watcher = null;
 
@@ -102,9 +106,9 @@ function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} 
   }, { root: container, rootMargin: '100px' });
   io.observe(marker);
   watcher = io;
-  // After the frame that shows the first screen, unless the list was
-  // drawn again (or finished) meanwhile.
+  // After the frame that shows the first screen and a rest, unless the list
+  // was drawn again (or finished) meanwhile.
   requestAnimationFrame(() => setTimeout(() => {
     if (watcher === io && drawn < size) drawMore();
-  }, 0));
+  }, REST_MS));
 }

@@ -1,9 +1,9 @@
 // The entries of each list view, sorted and searched. The sorted list is
 // kept until the library, the sort settings or the play counts change, so a
-// search keystroke over a large library costs one filter pass.
+// search keystroke over a large library costs one pass over its text.
 import { S } from './state.js';
 import { mediaVersion } from './media-version.js';
-import { sortMedia, sortRecent, sortMostPlayed } from './library-order.js';
+import { sortMedia, sortRecent, sortMostPlayed, searchMedia } from './library-order.js';
 
 export const LIST_VIEWS = {
   library: { title: 'Media Library', unit: 'track', icon: 'library' },
@@ -30,7 +30,7 @@ function ordered(view) {
   return sortMedia(list, S.settings?.sortField, S.settings?.sortDir);
 }
 
-let cache = { key: null, media: null, list: [], hay: null };
+let cache = { key: null, media: null, list: [], text: null };
 
 function cacheKey(view) {
   const s = S.settings || {};
@@ -40,30 +40,47 @@ function cacheKey(view) {
     view === 'favorites' ? mediaVersion.marks : 0].join('|');
 }
 
-// Lower-cased search text of each entry (its four fields joined by a line
-// break, which a one-line search box cannot contain), built once per list:
-// when the search box gets the focus, or at the first search.
-function haystack() {
-  if (!cache.hay) {
-    cache.hay = cache.list.map((m) => `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}`
-      .toLowerCase());
+// The lower-cased search text of the whole list in one string, and where
+// each entry's part starts. Each part is the entry's four fields, each
+// ended by a line break, which a one-line search box cannot contain: no
+// match runs from one field or entry into the next. One indexOf pass over
+// it finds every entry holding a query several times faster than a test of
+// each entry's text of its own. Built once per list: when the search box
+// gets the focus, or at the first search.
+function searchText() {
+  if (!cache.text) {
+    const parts = new Array(cache.list.length);
+    const starts = new Uint32Array(cache.list.length + 1);
+    let at = 0;
+    for (let i = 0; i < parts.length; i++) {
+      const m = cache.list[i];
+      parts[i] = `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}\n`.toLowerCase();
+      starts[i] = at;
+      at += parts[i].length;
+    }
+    starts[parts.length] = at;
+    cache.text = { all: parts.join(''), starts };
   }
-  return cache.hay;
+  return cache.text;
 }
 
-// The positions that matched the last few queries of the list: typing on
-// narrows the longest of them that the new query starts with, and erasing
-// back to one of them costs nothing, instead of a search of the whole list.
+// The entries of the list that hold `q` (lower-cased, with no line break),
+// in list order.
+function search(q) {
+  const { all, starts } = searchText();
+  const hits = [];
+  let i = 0;
+  for (let at = all.indexOf(q); at !== -1; at = all.indexOf(q, starts[i + 1])) {
+    while (starts[i + 1] <= at) i++;
+    hits.push(cache.list[i]);
+  }
+  return hits;
+}
+
+// The hits of the last few queries of the list: erasing back to one of
+// them, or typing it again, costs nothing.
 const KEPT_QUERIES = 16;
 let searches = new Map();
-
-function knownHits(q) {
-  let best = null;
-  for (const [known, hits] of searches) {
-    if (q.startsWith(known) && (!best || known.length > best.q.length)) best = { q: known, hits };
-  }
-  return best;
-}
 
 function keepHits(q, hits) {
   searches.delete(q);
@@ -74,7 +91,7 @@ function keepHits(q, hits) {
 function cacheFor(view) {
   const key = cacheKey(view);
   if (cache.key !== key || cache.media !== S.media) {
-    cache = { key, media: S.media, list: ordered(view), hay: null };
+    cache = { key, media: S.media, list: ordered(view), text: null };
     searches = new Map();
   }
 }
@@ -85,22 +102,16 @@ function cacheFor(view) {
 export function prepareSearch(view) {
   if (!LIST_VIEWS[view]) return;
   cacheFor(view);
-  haystack();
+  searchText();
 }
 
 export function viewItems(view) {
   cacheFor(view);
   const q = S.searchQuery.trim().toLowerCase();
   if (!q) return cache.list;
-  const hay = haystack();
-  const known = knownHits(q);
-  let hits = known?.hits;
-  if (!known) {
-    hits = [];
-    for (let i = 0; i < hay.length; i++) if (hay[i].includes(q)) hits.push(i);
-  } else if (known.q !== q) {
-    hits = known.hits.filter((i) => hay[i].includes(q));
-  }
+  // Only typed in some other way than into the box: field by field.
+  if (q.includes('\n')) return searchMedia(cache.list, q);
+  const hits = searches.get(q) || search(q);
   keepHits(q, hits);
-  return hits.map((i) => cache.list[i]);
+  return hits;
 }
