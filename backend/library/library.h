@@ -65,14 +65,16 @@ class Library {
   // load on another thread can tell its starter that readers now wait).
   // Call once, before any change.
   void Load(const std::string& path = {}, const std::function<void()>& locked = {});
-  // Encodes the whole store under the read lock and replaces the file
-  // atomically with no lock held. Saves never overlap. Empty on success,
-  // else why the file was not written.
+  // Writes the whole store and replaces the file atomically. It goes as
+  // SaveUnlessReshaped does; when the list of entries was reshaped
+  // meanwhile, the store is encoded again whole under the read lock and
+  // written with no lock held. Saves never overlap. Empty on success, else
+  // why the file was not written.
   std::string Save();
   // The same for the background saver, without keeping changes waiting for
   // the whole encoding: it copies the entries a step at a time under the
-  // read lock and encodes them with no lock held, so a change waits for one
-  // short copy at most. When the list of entries was reshaped meanwhile (an
+  // read lock and encodes them, and writes them a megabyte at a time, with
+  // no lock held, so a change waits for one short copy at most. When the list of entries was reshaped meanwhile (an
   // entry added or removed) nothing is written and the answer is empty: the
   // change that did it has its own save coming. Changes to entries' fields
   // may land on either side of a step; those too are followed by a save of
@@ -203,7 +205,7 @@ class Library {
   std::string filePath_;
   std::function<void()> changeListener_;
   std::function<std::string(const std::string&)> thumbnailSource_;
-  std::string saveEncoded(std::string text);
+  std::string readyToWrite();
   std::atomic<uint64_t> reshapes_{0};  // bumped under the write lock
   std::mutex saveMu_;              // one save at a time; guards setAsidePending_
   std::string setAsidePending_;  // unreadable file to keep before the first save

@@ -132,31 +132,47 @@ void Library::changed() {
 }
 
 std::string Library::Save() {
+  // A step at a time, straight into the file, as the timed saves go; only
+  // a list reshaped meanwhile is encoded again, whole, under the read lock
+  // (changes wait, readers do not) and written with no lock held, so a slow
+  // disk never holds up the store.
+  if (std::optional<std::string> saved = SaveUnlessReshaped()) return *saved;
   std::lock_guard saving(saveMu_);
-  // Encoded under the read lock (changes wait, readers do not), written with
-  // no lock held, so a slow disk never holds up the store.
   std::string text;
   {
     std::shared_lock lock(mu);
     text = encodeLibrary(*this);
   }
-  return saveEncoded(std::move(text));
+  if (std::string refused = readyToWrite(); !refused.empty()) return refused;
+  AtomicFileWriter file(filePath_);
+  file.write(text);
+  return file.commit();
 }
 
 std::optional<std::string> Library::SaveUnlessReshaped() {
   // Entries are copied a few hundred at a time under the read lock and
   // encoded with no lock held: a change never waits for more than one copy,
-  // even when this thread gets little CPU.
+  // even when this thread gets little CPU. The text goes to the file a
+  // megabyte at a time, so a save never holds the whole file in memory (80
+  // MB at 100,000 entries, all of it memory new to the process each time).
   constexpr size_t kStep = 256;
+  constexpr size_t kChunk = size_t{1} << 20;
   std::lock_guard saving(saveMu_);
+  if (std::string refused = readyToWrite(); !refused.empty()) return refused;
+  AtomicFileWriter file(filePath_);
   std::string text;
+  text.reserve(kChunk + kStep * kStoredEntryBytes * 2);
   JsonWriter w(text);
+  const auto handOn = [&] {
+    const bool written = file.write(text);
+    text.clear();
+    return written;
+  };
   uint64_t shape = 0;
   bool open = false;
   {
     std::shared_lock lock(mu);
     shape = reshapes_.load();
-    text.reserve(Media.size() * kStoredEntryBytes + 4096);
     open = writeLibraryOpening(w, *this);
   }
   std::vector<PackedMedia> step;
@@ -171,6 +187,7 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
       last = from >= Media.size();
     }
     for (const PackedMedia& m : step) writeMediaFile(w, m.view());
+    if (text.size() >= kChunk && !handOn()) return file.commit();
     if (last) break;
   }
   {
@@ -178,22 +195,20 @@ std::optional<std::string> Library::SaveUnlessReshaped() {
     if (reshapes_.load() != shape) return std::nullopt;
     writeLibraryClosing(w, *this, open);
   }
-  return saveEncoded(std::move(text));
+  handOn();
+  return file.commit();
 }
 
-// Writes an encoded store (the caller holds saveMu_).
-std::string Library::saveEncoded(std::string text) {
-  if (!setAsidePending_.empty()) {
-    // The file we could not read is still there: move it aside first, and
-    // write nothing if that fails, rather than overwrite it.
-    if (setAsideBadFile(setAsidePending_).empty() && inspect(setAsidePending_) != FileState::Missing) {
-      return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
-    }
-    setAsidePending_.clear();
+// Before the first write (the caller holds saveMu_): the file we could not
+// read is still there; it is moved aside first, and nothing is written if
+// that fails, rather than overwrite it. Empty when writing may go ahead.
+std::string Library::readyToWrite() {
+  if (setAsidePending_.empty()) return {};
+  if (setAsideBadFile(setAsidePending_).empty() && inspect(setAsidePending_) != FileState::Missing) {
+    return "cannot keep the unreadable " + setAsidePending_ + " aside; not overwriting it";
   }
-  AtomicFileWriter file(filePath_);
-  file.write(text);
-  return file.commit();
+  setAsidePending_.clear();
+  return {};
 }
 
 void Library::rebuildIndexes() {

@@ -33,14 +33,18 @@ std::unique_ptr<Library> libraryOf(const std::string& path, int64_t n) {
   return lib;
 }
 
+// Both saves write the file a megabyte at a time: what they leave is the
+// store's whole encoding, over several such pieces.
 TEST(LibrarySaveInSteps, WritesExactlyWhatAPlainSaveWrites) {
   TempFolder dir;
   auto lib = libraryOf(dir.file("library.json"), 10000);
+  const std::string whole = encodeLibrary(*lib);
+  ASSERT_GT(whole.size(), size_t{3} << 20);
   ASSERT_EQ(lib->Save(), "");
-  const std::string plain = readText(dir.file("library.json"));
+  EXPECT_EQ(readText(dir.file("library.json")), whole);
   std::filesystem::remove(dir.file("library.json"));
   ASSERT_EQ(lib->SaveUnlessReshaped(), std::optional<std::string>(""));
-  EXPECT_EQ(readText(dir.file("library.json")), plain);
+  EXPECT_EQ(readText(dir.file("library.json")), whole);
 }
 
 // The file in parts (as the stepped save writes it) is the file whole, for
