@@ -4,9 +4,13 @@ Search: real keys (xdotool) typed into the search box once the whole
 library is in the page; the page marks, per key, the time from its keydown
 to the painted frame that shows the filtered list ("search-key <ms>").
 Play statistics: real tracks started one after another (a click on the first
-search result, then Shift+Right); the page marks how long each `recordPlay`
-call took to answer ("record-play <ms>"). Then whether library.json on disk
-has the new play counts, written by the background saver.
+search result, then Shift+Right). For each `recordPlay` call the host marks
+how long it took from taking the call to sending its answer
+("answer-recordPlay <ms>", the bar), and the page how long the round trip
+took as it saw it ("record-play <ms>": the host's time plus both messages'
+way through the engine, at a moment when a new track is being set up on a
+busy machine). Then whether library.json on disk has the new play counts,
+written by the background saver.
 """
 import json
 import os
@@ -147,16 +151,23 @@ def type_search(env, marks, web, box=SEARCH_BOX):
     return page, end_to_end
 
 
+def record_play_times(marks):
+    """The host's answer time of one recordPlay call, then the round trip as
+    the page saw it (the host's mark comes first)."""
+    host = marks.wait("answer-recordPlay", 20)[2]
+    return host, marks.wait("record-play", 20)[2]
+
+
 def start_tracks(env, marks):
-    """Answer times of recordPlay, one per track started."""
+    """recordPlay times (host answer, page round trip), one per track started."""
     xdo(env, "mousemove", *map(str, FIRST_CARD), "click", "1")
-    answers = [marks.wait("record-play", 20)[2]]
+    times = [record_play_times(marks)]
     xdo(env, "mousemove", "1270", "10")
     for _ in range(TRACKS - 1):
         time.sleep(1.0)
         xdo(env, "key", "shift+Right")
-        answers.append(marks.wait("record-play", 20)[2])
-    return answers
+        times.append(record_play_times(marks))
+    return [h for h, _ in times], [p for _, p in times]
 
 
 def saved_after(library, ids, expected, since_ns, timeout=10):
@@ -217,7 +228,7 @@ def interaction(build, entries, report):
                 focus_window(env, proc.pid)
                 keys, keys_end_to_end = type_search(env, marks, web)
                 before = os.stat(library).st_mtime_ns
-                answers = start_tracks(env, marks)
+                answers, round_trips = start_tracks(env, marks)
                 saved = saved_after(library, ids, len(answers), before)
             finally:
                 stop(proc)
@@ -231,8 +242,10 @@ def interaction(build, entries, report):
     report.ratio("search key median: player / bare page", statistics.median(keys),
                  statistics.median(bare_keys), None, "ms")
     report.ratio("search key p95: player / bare page", p95(keys), p95(bare_keys), None, "ms")
-    report.figure(f"recordPlay answer, p95 of {len(answers)}", p95(answers), "ms")
-    report.ratio(f"recordPlay answer, median of {len(answers)} / 5 ms", statistics.median(answers), 5, 1, "ms")
+    report.figure(f"recordPlay: host answer, p95 of {len(answers)}", p95(answers), "ms")
+    report.ratio(f"recordPlay: host answer, median of {len(answers)} / 5 ms", statistics.median(answers), 5, 1, "ms")
+    report.figure("recordPlay: round trip seen by the page, median", statistics.median(round_trips), "ms")
+    report.figure("recordPlay: round trip seen by the page, p95", p95(round_trips), "ms")
     if saved is None:
         print("library.json did not get the new play counts within 10 s")
     else:

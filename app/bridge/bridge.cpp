@@ -116,17 +116,25 @@ void Bridge::receive(PageMessage message) {
   // A message without the run's key is not from our page: no answer at all,
   // since an answer would tell the sender something.
   if (key_.empty() || message.key != key_ || message.id.empty()) return;
-  calls_.push_back(std::move(message));
+  calls_.push_back({std::move(message), answerTimer_ ? std::chrono::steady_clock::now()
+                                                    : std::chrono::steady_clock::time_point{}});
   if (!callRunning_) runCalls();
 }
 
 void Bridge::runCalls() {
   callRunning_ = true;
   while (!calls_.empty()) {
-    PageMessage call = std::move(calls_.front());
+    Arrived next = std::move(calls_.front());
     calls_.pop_front();
+    const PageMessage& call = next.message;
     const uint64_t seq = nextSeq_++;
-    pending_[seq] = Pending{call.id, call.document};
+    Pending& pending = pending_[seq];
+    pending.id = call.id;
+    pending.document = call.document;
+    if (answerTimer_) {
+      pending.name = call.name;
+      pending.arrived = next.at;
+    }
     dispatch(call, seq);
   }
   callRunning_ = false;
@@ -170,6 +178,10 @@ void Bridge::settle(uint64_t seq, bool ok, const std::string& json) {
   // An answer for an earlier load of the page would settle an unrelated call.
   if (call.document != host_.document()) return;
   if (!host_.answer(call.id, ok, json)) host_.eval(settleScript(call.id, ok, json));
+  if (answerTimer_) {
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - call.arrived;
+    answerTimer_(call.name, took.count());
+  }
 }
 
 }  // namespace ostrel

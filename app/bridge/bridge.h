@@ -17,6 +17,7 @@
 // loop) waits its turn, and so does work posted meanwhile.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,6 +41,10 @@ struct BindingReply {
 };
 
 using BindingFn = std::function<void(const std::string& argsJson, BindingReply reply)>;
+
+// Hears, for each call answered, its name and how long the host took from
+// taking the call to handing its answer to the page, in milliseconds.
+using AnswerTimer = std::function<void(const std::string& name, double ms)>;
 
 // The rejection texts the page can see, all in one place.
 namespace rejection {
@@ -65,6 +70,8 @@ class Bridge {
   void setStartData(const std::string& json);
   // Evaluates a script in the page now (window thread).
   void eval(const std::string& script);
+  // Times every call from now on (window thread, before the page loads).
+  void timeAnswers(AnswerTimer timer) { answerTimer_ = std::move(timer); }
   // Runs `work` on the window thread after the running call, in order.
   void post(std::function<void()> work);
   // Evaluates `script` on the window thread, in posting order.
@@ -82,6 +89,8 @@ class Bridge {
   struct Pending {
     std::string id;
     uint64_t document = 0;
+    std::string name;  // both only while answers are timed
+    std::chrono::steady_clock::time_point arrived;
   };
 
   void receive(PageMessage message);
@@ -101,9 +110,14 @@ class Bridge {
   // Window thread only.
   uint64_t nextSeq_ = 1;
   std::unordered_map<uint64_t, Pending> pending_;
-  std::deque<PageMessage> calls_;
+  struct Arrived {
+    PageMessage message;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::deque<Arrived> calls_;
   bool callRunning_ = false;
   std::deque<std::function<void()>> deferred_;
+  AnswerTimer answerTimer_;
 };
 
 }  // namespace ostrel

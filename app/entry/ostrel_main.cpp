@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     ostrel::Application app(
-        {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop},
+        {*host, *window, *dialogs, *shell, ostrel::systemAudioOutputs(), &desktop,
+         ostrel::answerMarks()},
         std::move(claim.lock), argc, argv);
     status = app.run();
   }

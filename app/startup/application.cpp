@@ -56,7 +56,9 @@ struct Application::Parts {
         player(p.audioOutputs),
         thumbnails(thumbnailParts()),
         app{bridge, p.window, p.dialogs, p.shell, library, settings, media,  tasks,
-            libraryQueue, saver,  scripts,   updates, player,  thumbnails} {}
+            libraryQueue, saver,  scripts,   updates, player,  thumbnails} {
+    if (p.answerTimes) bridge.timeAnswers(p.answerTimes);
+  }
 
   // Extractions run on the pool; each thumbnail found or made reaches the
   // entry, the saver and the page.

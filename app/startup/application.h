@@ -11,7 +11,9 @@
 //
 // Called on the window thread: construct, run(), destroy.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/desktop/desktop_facilities.h"
 #include "backend/player/audio_output.h"
@@ -32,6 +34,9 @@ struct PlatformParts {
   AudioOutputFactory audioOutputs = nullOutputFactory();
   // Second views, tray and media controls, where the platform has them.
   const DesktopFacilities* desktop = nullptr;
+  // When set, hears how long the host took to answer each of the page's
+  // calls (name, milliseconds): for benchmarks.
+  std::function<void(const std::string& name, double ms)> answerTimes = nullptr;
 };
 
 class Application {

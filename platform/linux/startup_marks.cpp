@@ -40,13 +40,17 @@ bool plainNumber(std::string_view s) {
   return points <= 1;
 }
 
+double clockMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 void onMark(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* v = webkit_javascript_result_get_js_value(result);
   if (!v || !jsc_value_is_string(v)) return;
   char* text = jsc_value_to_string(v);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const double ms = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  const double ms = clockMs();
   // Anything else is not printed as given.
   auto line = markLine(text ? text : "", ms);
   g_free(text);
@@ -69,6 +73,18 @@ std::optional<std::string> markLine(std::string_view message, double ms) {
   std::string line = "ostrel-mark " + std::string(name) + " " + clock;
   if (!value.empty()) line += " " + std::string(value);
   return line + "\n";
+}
+
+std::function<void(const std::string& name, double ms)> answerMarks() {
+  if (!marksWanted()) return {};
+  return [](const std::string& name, double took) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", took);
+    if (auto line = markLine("answer-" + name + " " + value, clockMs())) {
+      std::fputs(line->c_str(), stderr);
+      std::fflush(stderr);
+    }
+  };
 }
 
 void installStartupMarks(WebHost& host) {

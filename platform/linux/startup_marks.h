@@ -14,7 +14,13 @@
 //   ostrel-mark <name> <CLOCK_MONOTONIC milliseconds> <value>
 //
 // Without the variable nothing is registered and the page's posts go nowhere.
+//
+// The host's own side: answerMarks() gives what prints, for each call the
+// page made, how long the host took from taking it to sending its answer,
+//
+//   ostrel-mark answer-<call name> <CLOCK_MONOTONIC milliseconds> <milliseconds>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +32,9 @@ namespace ostrel {
 // `host` must be the WebKit host. Called on the window thread before the
 // page loads.
 void installStartupMarks(WebHost& host);
+
+// The printer of answer times when marks are wanted, else an empty function.
+std::function<void(const std::string& name, double ms)> answerMarks();
 
 // The line printed for a posted message at clock `ms`, or nothing when the
 // message is not a mark: a name of letters, digits, '-' and '_' (at most 64),

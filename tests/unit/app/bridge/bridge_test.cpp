@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "app/bridge/binding_args.h"
@@ -137,6 +138,33 @@ TEST(Bridge, CallsAndPostedWorkWaitForTheRunningCall) {
   engine.call("1", "outer", "[]");
   engine.drain();
   EXPECT_EQ(order, (std::vector<std::string>{"outer begins", "outer ends", "inner", "posted"}));
+}
+
+// Timed, a call counts from its arrival to its answer: the wait behind a
+// running call and a later answer are part of it.
+TEST(Bridge, AnswerTimesRunFromArrivalToAnswer) {
+  using std::chrono_literals::operator""ms;
+  FakeEngine engine;
+  Bridge bridge(engine);
+  std::map<std::string, double> took;
+  bridge.timeAnswers([&](const std::string& name, double ms) { took[name] = ms; });
+  BindingReply kept;
+  bridge.bind("quick", [](const std::string&, BindingReply r) { r.resolve("1"); });
+  bridge.bind("hold", [&](const std::string&, BindingReply r) { kept = std::move(r); });
+  bridge.bind("outer", [&](const std::string&, BindingReply r) {
+    engine.call("3", "quick", "[]");
+    std::this_thread::sleep_for(40ms);
+    r.resolve("null");
+  });
+  engine.call("1", "hold", "[]");
+  engine.call("2", "outer", "[]");
+  kept.resolve("1");
+  engine.drain();
+  ASSERT_EQ(took.size(), 3u);
+  EXPECT_GE(took["outer"], 40);
+  EXPECT_GE(took["quick"], 40);  // waited for "outer"
+  EXPECT_GE(took["hold"], 40);   // answered after "outer" ran
+  EXPECT_EQ(engine.evals.size(), 3u);
 }
 
 TEST(Bridge, NoReplyOutlivesTheCore) {
