@@ -50,6 +50,9 @@ WHOLE=$(awk '$1 == "ostrel-mark" && $2 == "whole-library" {print $3; exit}' "$WO
 [ -n "$FIRST" ] || fail "no first-cards mark"
 [ -n "$WHOLE" ] || fail "no whole-library mark within 90 s"
 awk -v a="$FIRST" -v b="$WHOLE" 'BEGIN { exit !(a <= b) }' || fail "first cards ($FIRST) after the whole library ($WHOLE)"
+# The host marks its own answer time of each call, the first screen's among them.
+grep -qE "^ostrel-mark answer-getLibraryHead [0-9.]+ [0-9.]+$" "$WORK/out.log" ||
+  fail "no answer time marked for getLibraryHead"
 
 # 2. Every entry is in the page, the newest first on screen.
 [ "$(inspect 'S.media.length')" = "$ENTRIES" ] || fail "the page holds $(inspect 'S.media.length') entries, not $ENTRIES"
