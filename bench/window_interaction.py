@@ -244,7 +244,8 @@ def interaction(build, entries, report):
     report.ratio("search key p95: player / bare page", p95(keys), p95(bare_keys), None, "ms")
     report.figure(f"recordPlay: host answer, p95 of {len(answers)}", p95(answers), "ms")
     report.ratio(f"recordPlay: host answer, median of {len(answers)} / 5 ms", statistics.median(answers), 5, 1, "ms")
-    report.figure("recordPlay: round trip seen by the page, median", statistics.median(round_trips), "ms")
+    report.ratio("recordPlay: round trip seen by the page, median / 5 ms", statistics.median(round_trips), 5,
+                 None, "ms")
     report.figure("recordPlay: round trip seen by the page, p95", p95(round_trips), "ms")
     if saved is None:
         print("library.json did not get the new play counts within 10 s")

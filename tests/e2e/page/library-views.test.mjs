@@ -44,19 +44,28 @@ test('10,000 entries: one screen at first, a batch after it, batches while scrol
   });
   assert.ok(drawnAtOnce > 0 && drawnAtOnce < 60, `first screen ${drawnAtOnce}`);
   // Redrawn again and again, as by keys typed one after another, the list
-  // shows each time its first screen only, painted, with no batch after it.
+  // shows each time its first screen only, painted, with no batch after it
+  // (the old way drew one right after that frame). A frame the machine was
+  // too busy to paint within the list's rest tells nothing and is left out.
   const whileTyping = await p.evaluate(async () => {
-    const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const drawn = [];
-    for (let key = 0; key < 4; key++) {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    const seen = [];
+    for (let key = 0; key < 8; key++) {
       renderContent();
-      await painted();
-      await new Promise((r) => setTimeout(r, 60));
-      drawn.push(document.querySelectorAll('#media-holder .media-card').length);
+      await frame();
+      const shown = performance.now();
+      await frame();
+      await frame();
+      seen.push({
+        drawn: document.querySelectorAll('#media-holder .media-card').length,
+        ms: performance.now() - shown,
+      });
     }
-    return drawn;
+    return seen;
   });
-  assert.deepEqual(whileTyping, whileTyping.map(() => drawnAtOnce));
+  const inTime = whileTyping.filter((k) => k.ms < 120);
+  assert.ok(inTime.length >= 2, JSON.stringify(whileTyping));
+  assert.deepEqual(inTime.map((k) => k.drawn), inTime.map(() => drawnAtOnce), JSON.stringify(whileTyping));
   // A batch more once that screen has rested, without any scrolling.
   await p.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length >= 60);
   const first = await p.locator('#media-holder .media-card').count();
