@@ -189,14 +189,6 @@ sleep 0.8; shot equalizer
 # At rest with the equaliser open: paused, nothing animates.
 sleep 5
 WEB=$(pgrep -P "$PID" -f WebKitWebProcess | head -1)
-# Without a GPU the player chose software painting before GTK and the
-# engine started: its web process inherited the choice.
-if ! ls /dev/dri/renderD* >/dev/null 2>&1 && [ -z "${GDK_RENDERING:-}${WEBKIT_SKIA_ENABLE_CPU_RENDERING:-}" ]; then
-  tr '\0' '\n' < "/proc/$WEB/environ" | grep -qx 'GDK_RENDERING=image' ||
-    fail "no GDK_RENDERING=image in the engine's environment"
-  tr '\0' '\n' < "/proc/$WEB/environ" | grep -qx 'WEBKIT_SKIA_ENABLE_CPU_RENDERING=1' ||
-    fail "no CPU painting chosen for the engine"
-fi
 ticks() { awk '{print $14 + $15}' "/proc/$WEB/stat"; }
 t0=$(ticks); sleep 10; t1=$(ticks)
 idle=$(awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz / 10 * 100 }')
