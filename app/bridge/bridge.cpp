@@ -116,8 +116,7 @@ void Bridge::receive(PageMessage message) {
   // A message without the run's key is not from our page: no answer at all,
   // since an answer would tell the sender something.
   if (key_.empty() || message.key != key_ || message.id.empty()) return;
-  calls_.push_back({std::move(message), answerTimer_ ? std::chrono::steady_clock::now()
-                                                    : std::chrono::steady_clock::time_point{}});
+  calls_.push_back({std::move(message), std::chrono::steady_clock::now()});
   if (!callRunning_) runCalls();
 }
 
@@ -131,10 +130,8 @@ void Bridge::runCalls() {
     Pending& pending = pending_[seq];
     pending.id = call.id;
     pending.document = call.document;
-    if (answerTimer_) {
-      pending.name = call.name;
-      pending.arrived = next.at;
-    }
+    if (answerTimer_) pending.name = call.name;
+    pending.arrived = next.at;
     dispatch(call, seq);
   }
   callRunning_ = false;

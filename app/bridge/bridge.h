@@ -89,7 +89,7 @@ class Bridge {
   struct Pending {
     std::string id;
     uint64_t document = 0;
-    std::string name;  // both only while answers are timed
+    std::string name;  // only while answers are timed
     std::chrono::steady_clock::time_point arrived;
   };
 

@@ -11,10 +11,9 @@
 //
 // Called on the window thread: construct, run(), destroy.
 
-#include <functional>
 #include <memory>
-#include <string>
 
+#include "app/bridge/bridge.h"
 #include "app/desktop/desktop_facilities.h"
 #include "backend/player/audio_output.h"
 #include "platform/dialogs.h"
@@ -36,7 +35,7 @@ struct PlatformParts {
   const DesktopFacilities* desktop = nullptr;
   // When set, hears how long the host took to answer each of the page's
   // calls (name, milliseconds): for benchmarks.
-  std::function<void(const std::string& name, double ms)> answerTimes = nullptr;
+  AnswerTimer answerTimes = nullptr;
 };
 
 class Application {

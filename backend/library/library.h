@@ -74,11 +74,11 @@ class Library {
   // The same for the background saver, without keeping changes waiting for
   // the whole encoding: it copies the entries a step at a time under the
   // read lock and encodes them, and writes them a megabyte at a time, with
-  // no lock held, so a change waits for one short copy at most. When the list of entries was reshaped meanwhile (an
-  // entry added or removed) nothing is written and the answer is empty: the
-  // change that did it has its own save coming. Changes to entries' fields
-  // may land on either side of a step; those too are followed by a save of
-  // their own.
+  // no lock held, so a change waits for one short copy at most. When the
+  // list of entries was reshaped meanwhile (an entry added or removed)
+  // nothing is written and the answer is empty: the change that did it has
+  // its own save coming. Changes to entries' fields may land on either side
+  // of a step; those too are followed by a save of their own.
   std::optional<std::string> SaveUnlessReshaped();
   // Who hears of every change (once the change is done and its lock is
   // released). The host's background saver listens; without a listener each

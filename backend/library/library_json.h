@@ -47,10 +47,6 @@ constexpr size_t kStoredEntryBytes = 900;
 // The stored file: exactly media, playlists, nextId, nextPid. The caller
 // holds the store's lock (or owns the store alone).
 std::string encodeLibrary(const Library& lib);
-// The same text handed to `sink` in pieces of about a megabyte, so a large
-// library is never held twice in memory. Stops and returns false as soon as
-// the sink does.
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink);
 // The stored file in parts, for a save that reads the store a step at a
 // time: the opening (up to the entry list; answers whether it opened one),
 // then writeMediaFile for each entry, then the closing (the rest).

@@ -153,44 +153,15 @@ void writeLibraryClosing(JsonWriter& w, const Library& lib, bool mediaListOpen) 
   w.endObject();
 }
 
-namespace {
-
-// Writes the stored file into `out`. After each entry `afterEntry()` may
-// hand the text so far on (and clear it), or stop the writing by answering
-// false.
-template <class AfterEntry>
-bool writeLibrary(std::string& out, const Library& lib, AfterEntry afterEntry) {
-  JsonWriter w(out);
-  const bool open = writeLibraryOpening(w, lib);
-  for (size_t i = 0; open && i < lib.Media.size(); ++i) {
-    writeMediaFile(w, lib.Media[i].view());
-    if (!afterEntry()) return false;
-  }
-  writeLibraryClosing(w, lib, open);
-  return true;
-}
-
-}  // namespace
-
-bool encodeLibraryTo(const Library& lib, const std::function<bool(std::string_view)>& sink) {
-  constexpr size_t kPiece = 1 << 20;
-  std::string out;
-  out.reserve(kPiece + 64 * 1024);
-  const bool whole = writeLibrary(out, lib, [&] {
-    if (out.size() < kPiece) return true;
-    bool ok = sink(out);
-    out.clear();
-    return ok;
-  });
-  return whole && (out.empty() || sink(out));
-}
-
 std::string encodeLibrary(const Library& lib) {
-  // Written in place, in room for all of it: no piece is copied, and the
-  // text never grows by copying itself (80 MB at 100,000 entries).
+  // Written in place, in room for all of it: the text never grows by
+  // copying itself (80 MB at 100,000 entries).
   std::string out;
   out.reserve(lib.Media.size() * kStoredEntryBytes + lib.Playlists.size() * 256 + 256);
-  writeLibrary(out, lib, [] { return true; });
+  JsonWriter w(out);
+  const bool open = writeLibraryOpening(w, lib);
+  for (size_t i = 0; open && i < lib.Media.size(); ++i) writeMediaFile(w, lib.Media[i].view());
+  writeLibraryClosing(w, lib, open);
   return out;
 }
 

@@ -144,9 +144,7 @@ std::string Library::Save() {
     text = encodeLibrary(*this);
   }
   if (std::string refused = readyToWrite(); !refused.empty()) return refused;
-  AtomicFileWriter file(filePath_);
-  file.write(text);
-  return file.commit();
+  return writeFileAtomic(filePath_, text);
 }
 
 std::optional<std::string> Library::SaveUnlessReshaped() {
