@@ -19,14 +19,16 @@
 // window whose page does nothing but play one file in an audio element;
 // with --strip as well, the file plays through a Web Audio analyser whose
 // spectrum is drawn as 64 bars in a 90 px strip along the window's bottom at
-// 30 % opacity, thirty times a second, as the player's visualiser strip is.
+// 30 % opacity, thirty times a second, as the player's visualiser strip is;
+// with --graph, the file plays through the same analyser and nothing is
+// drawn: what the engine's audio graph costs on its own.
 //
 // In those two modes, which measure drawing, the engine is set up as the
 // player sets it up: it composites only what changed, and without a GPU it
 // rasterizes on the CPU.
 //
 // Usage: bare_page <library.json> [--exit | --search]
-//        bare_page --play <media file> [--strip]
+//        bare_page --play <media file> [--strip | --graph]
 
 #include <gtk/gtk.h>
 #include <time.h>
@@ -83,7 +85,7 @@ const char* kPlayPage = R"HTML(<!doctype html>
 <script>
 const a = document.getElementById('a');
 a.play();
-if (STRIP) {
+if (STRIP || GRAPH) {
   const ctx = new AudioContext();
   const analyser = ctx.createAnalyser();
   analyser.fftSize = 1024;
@@ -104,7 +106,7 @@ if (STRIP) {
     }
     setTimeout(() => requestAnimationFrame(frame), 33);
   };
-  frame();
+  if (STRIP) frame();
 }
 </script></body></html>)HTML";
 
@@ -137,8 +139,10 @@ void drawAsThePlayerDoes(WebKitSettings* settings) {
   webkit_feature_list_unref(all);
 }
 
+// Puts `text` in place of every `slot` of the page.
 void fill(std::string& page, const char* slot, const std::string& text) {
-  page.replace(page.find(slot), std::strlen(slot), text);
+  for (size_t at = page.find(slot); at != std::string::npos; at = page.find(slot, at + text.size()))
+    page.replace(at, std::strlen(slot), text);
 }
 
 std::string jsString(const std::string& s) {
@@ -156,11 +160,12 @@ int main(int argc, char** argv) {
   const bool play = argc > 2 && std::strcmp(argv[1], "--play") == 0;
   const char* option = argc > (play ? 3 : 2) ? argv[play ? 3 : 2] : "";
   const bool strip = play && std::strcmp(option, "--strip") == 0;
+  const bool graph = play && std::strcmp(option, "--graph") == 0;
   const bool search = !play && std::strcmp(option, "--search") == 0;
   exitAfterMark = !play && std::strcmp(option, "--exit") == 0;
-  if (argc < 2 || argc > (play ? 4 : 3) || (*option && !strip && !search && !exitAfterMark)) {
+  if (argc < 2 || argc > (play ? 4 : 3) || (*option && !strip && !graph && !search && !exitAfterMark)) {
     std::fprintf(stderr,
-                 "usage: %s <library.json> [--exit | --search]\n       %s --play <media file> [--strip]\n",
+                 "usage: %s <library.json> [--exit | --search]\n       %s --play <media file> [--strip | --graph]\n",
                  argv[0], argv[0]);
     return 2;
   }
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
   char* uri = g_filename_to_uri(argv[play ? 2 : 1], nullptr, nullptr);
   if (!uri) return 2;
   std::string page = play ? kPlayPage : kPage;
+  if (play) fill(page, "GRAPH", graph ? "true" : "false");
   fill(page, play ? "STRIP" : "SEARCH", (play ? strip : search) ? "true" : "false");
   fill(page, play ? "MEDIA_URL" : "LIBRARY_URL", jsString(uri));
 

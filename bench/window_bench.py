@@ -336,12 +336,13 @@ def play_in_window(player, env, pulse, seconds):
 PLAYBACK_CASES = (("defaults", None), ("visualiser off", {"visualizerOn": False}))
 
 
-def bare_page_playing(build, env, pulse, track, seconds, strip=False):
+def bare_page_playing(build, env, pulse, track, seconds, mode=None):
     """The engine's own cost of playing the file: the web process of a bare
-    page whose only content is an audio element playing it (with `strip`,
-    through an analyser whose spectrum it draws as the player's strip)."""
+    page whose only content is an audio element playing it (with mode
+    "--graph", through a Web Audio analyser; with "--strip", through that
+    analyser, drawing its spectrum as the player's strip)."""
     bare = subprocess.Popen([os.path.join(build, "bench/bare_page"), "--play", track]
-                            + (["--strip"] if strip else []), env=env,
+                            + ([mode] if mode else []), env=env,
                             stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     try:
         for _ in range(60):
@@ -375,7 +376,10 @@ def playback(build, report, seconds=20):
             report.figure("gst-launch-1.0 playbin, fakesink sync=true", 100 * peer, "% core")
             floor = bare_page_playing(build, env, pulse, track, seconds)
             report.figure("bare page's web process, playing the file", 100 * floor, "% core")
-            strip_floor = bare_page_playing(build, env, pulse, track, seconds, strip=True)
+            graph_floor = bare_page_playing(build, env, pulse, track, seconds, "--graph")
+            report.figure("bare page's web process, playing through an analyser", 100 * graph_floor,
+                          "% core")
+            strip_floor = bare_page_playing(build, env, pulse, track, seconds, "--strip")
             report.figure("bare page's web process, playing with a spectrum strip", 100 * strip_floor,
                           "% core")
             # A window manager, so that the window can be minimised.
@@ -397,6 +401,8 @@ def playback(build, report, seconds=20):
                 if overrides is None:
                     report.ratio(f"{name}: playing / bare page playing with a strip", 100 * visible,
                                  100 * strip_floor, None, "%")
+                    report.ratio(f"{name}: hidden / bare page playing through an analyser",
+                                 100 * hidden, 100 * graph_floor, None, "%")
                 report.ratio(f"{name}: playing / 5 % of a core", 100 * visible, 5, 1, "%")
                 report.ratio(f"{name}: hidden / 5 % of a core", 100 * hidden, 5, 1, "%")
                 if not still:
