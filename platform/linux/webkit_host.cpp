@@ -271,8 +271,8 @@ void WebKitHost::drainPosted() {
 }  // namespace
 
 std::unique_ptr<WebHost> createWebKitHost(const WebHostOptions& options) {
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   gtkhost::paintOnCpuWithoutGpu();
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   auto host = std::make_unique<WebKitHost>();
   if (!host->create(options)) return nullptr;
   return host;

@@ -83,9 +83,21 @@ void compositeOnlyDamage(WebKitSettings* s) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kGtkBuffers = "GDK_RENDERING";
+}  // namespace
+
+void paintOnCpuWithoutGpu(bool gpu) {
+  if (gpu) return;
+  g_setenv(kCpuRendering, "1", FALSE);
+  g_setenv(kGtkBuffers, "image", FALSE);
+}
+
 void paintOnCpuWithoutGpu() {
-  constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-  if (!g_getenv(kCpuRendering) && !gpuAvailable()) g_setenv(kCpuRendering, "1", FALSE);
+  // Both chosen already: no need to look for a GPU.
+  if (g_getenv(kCpuRendering) && g_getenv(kGtkBuffers)) return;
+  paintOnCpuWithoutGpu(gpuAvailable());
 }
 
 bool isSameDocument(const std::string& uri, const std::string& page) {

@@ -19,9 +19,16 @@ void configureView(WebKitWebView* view, bool devTools, const std::string* pageUr
 
 // Without a GPU (gpuAvailable, render_mode.h) the engine would paint the
 // page through software GL; it paints with its CPU rasterizer instead, which
-// is several times quicker there. A choice made in the environment is kept.
-// Call before the first web view is made: its web process inherits it.
+// is several times quicker there. And GTK draws each frame of the window in
+// its own memory and hands it over whole (GDK_RENDERING=image), instead of
+// in an X pixmap that the X server blends in software: that cost the server
+// a third of a core while a track played, and held the window thread (and
+// every call from the page) waiting for it on each frame. A choice made in
+// the environment is kept. Call before GTK is initialised: GTK reads its
+// choice then, and the first web view's process inherits the engine's.
 void paintOnCpuWithoutGpu();
+// The same with the GPU question answered (`gpu`).
+void paintOnCpuWithoutGpu(bool gpu);
 
 // True when `uri` is `page` or `page` followed by a fragment.
 bool isSameDocument(const std::string& uri, const std::string& page);

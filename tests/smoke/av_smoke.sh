@@ -108,6 +108,8 @@ level() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/$1.raw" -n stats 2>&1 
 # --- 1-4: flat equaliser, visualiser on (so the audio graph carries the tone)
 settings flat '[0,0,0,0,0,0,0,0,0,0]'
 library "$TONE" "$CLIP"
+# Served on loopback so that a failure can say where playback stood.
+use_inspector
 start_app
 echo "window: $GEOMETRY"
 shot av-start
@@ -144,7 +146,10 @@ for _ in $(seq 1 120); do
   awk -v d="$light" 'BEGIN { exit !(d < 0.02) }' && { seen=1; break; }
   sleep 0.5
 done
-[ -n "$seen" ] || { echo "  the overlay was not seen"; shot overlay-unseen; }
+if [ -z "$seen" ]; then
+  echo "  the overlay was not seen"; shot overlay-unseen
+  echo "  the page: $(inspect "(() => { const a = document.getElementById('audio-el'); return { at: a.currentTime, length: a.duration, paused: a.paused, ended: a.ended, ready: a.readyState, network: a.networkState, error: a.error && a.error.code, playing: S.isPlaying, index: S.currentIndex, shownAt: S.currentTime }; })()" 2>&1 || true)"
+fi
 sleep 1.0; shot video-a
 sleep 0.8; shot video-b
 sleep 2.0; shot video-c         # a later frame too: a busy machine may hold one back
@@ -189,6 +194,14 @@ sleep 0.8; shot equalizer
 # At rest with the equaliser open: paused, nothing animates.
 sleep 5
 WEB=$(pgrep -P "$PID" -f WebKitWebProcess | head -1)
+# Without a GPU the player chose software painting before GTK and the
+# engine started: its web process inherited the choice.
+if ! ls /dev/dri/renderD* >/dev/null 2>&1 && [ -z "${GDK_RENDERING:-}${WEBKIT_SKIA_ENABLE_CPU_RENDERING:-}" ]; then
+  tr '\0' '\n' < "/proc/$WEB/environ" | grep -qx 'GDK_RENDERING=image' ||
+    fail "no GDK_RENDERING=image in the engine's environment"
+  tr '\0' '\n' < "/proc/$WEB/environ" | grep -qx 'WEBKIT_SKIA_ENABLE_CPU_RENDERING=1' ||
+    fail "no CPU painting chosen for the engine"
+fi
 ticks() { awk '{print $14 + $15}' "/proc/$WEB/stat"; }
 t0=$(ticks); sleep 10; t1=$(ticks)
 idle=$(awk -v a="$t0" -v b="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz / 10 * 100 }')

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -65,6 +67,44 @@ TEST(RenderMode, GpuNeedsAnOpenableRenderNode) {
         << c.dir << " software=" << (c.software ? c.software : "(unset)");
   }
   fs::remove_all(root);
+}
+
+// Without a GPU the engine paints on the CPU and GTK buffers frames in its
+// own memory; what the environment already chose stays; with a GPU nothing
+// is chosen.
+TEST(RenderMode, SoftwarePaintingIsChosenOnlyWithoutAGpuAndNeverOverrides) {
+  struct Case {
+    bool gpu;
+    const char* cpuBefore;
+    const char* gtkBefore;
+    const char* cpuAfter;
+    const char* gtkAfter;
+  } cases[] = {
+      {false, nullptr, nullptr, "1", "image"},
+      {false, "0", "similar", "0", "similar"},
+      {false, nullptr, "similar", "1", "similar"},
+      {true, nullptr, nullptr, nullptr, nullptr},
+  };
+  const auto setOrClear = [](const char* name, const char* value) {
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  const auto read = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "(unset)");
+  };
+  for (const Case& c : cases) {
+    setOrClear("WEBKIT_SKIA_ENABLE_CPU_RENDERING", c.cpuBefore);
+    setOrClear("GDK_RENDERING", c.gtkBefore);
+    paintOnCpuWithoutGpu(c.gpu);
+    EXPECT_EQ(read("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), c.cpuAfter ? c.cpuAfter : "(unset)");
+    EXPECT_EQ(read("GDK_RENDERING"), c.gtkAfter ? c.gtkAfter : "(unset)");
+  }
+  ::unsetenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+  ::unsetenv("GDK_RENDERING");
 }
 
 TEST(FilterPattern, CaseInsensitiveAndAllFiles) {
