@@ -24,8 +24,8 @@
 // drawn: what the engine's audio graph costs on its own.
 //
 // In those two modes, which measure drawing, the engine is set up as the
-// player sets it up: it composites only what changed, and without a GPU it
-// rasterizes on the CPU.
+// player sets it up (webkit_policy.h): it composites only what changed, and
+// without a GPU it rasterizes on the CPU and GTK draws frames in its memory.
 //
 // Usage: bare_page <library.json> [--exit | --search]
 //        bare_page --play <media file> [--strip | --graph]
@@ -37,6 +37,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/linux/webkit_policy.h"
 
 namespace {
 
@@ -129,16 +131,6 @@ void onMark(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer)
   if (exitAfterMark && name == "first-cards") gtk_main_quit();
 }
 
-void drawAsThePlayerDoes(WebKitSettings* settings) {
-  WebKitFeatureList* all = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
-    WebKitFeature* f = webkit_feature_list_get(all, i);
-    if (g_strcmp0(webkit_feature_get_identifier(f), "UseDamagingInformationForCompositing") == 0)
-      webkit_settings_set_feature_enabled(settings, f, TRUE);
-  }
-  webkit_feature_list_unref(all);
-}
-
 // Puts `text` in place of every `slot` of the page.
 void fill(std::string& page, const char* slot, const std::string& text) {
   for (size_t at = page.find(slot); at != std::string::npos; at = page.find(slot, at + text.size()))
@@ -170,8 +162,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool drawing = strip || search;
-  if (drawing && !g_file_test("/dev/dri/renderD128", G_FILE_TEST_EXISTS))
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  if (drawing) ostrel::gtkhost::paintOnCpuWithoutGpu();
   gtk_init(&argc, &argv);
   char* uri = g_filename_to_uri(argv[play ? 2 : 1], nullptr, nullptr);
   if (!uri) return 2;
@@ -193,7 +184,7 @@ int main(int argc, char** argv) {
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  if (drawing) drawAsThePlayerDoes(settings);
+  if (drawing) ostrel::gtkhost::compositeOnlyDamage(settings);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

@@ -67,10 +67,11 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
   }
 }
 
-// Redraws only the parts of a frame that changed. The engine composites
-// every frame whole by default; without a GPU (software GL) that is the
-// bulk of the CPU a playing track costs, when all that changed is the seek
-// bar and a time label.
+constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kGtkBuffers = "GDK_RENDERING";
+
+}  // namespace
+
 void compositeOnlyDamage(WebKitSettings* s) {
   WebKitFeatureList* all = webkit_settings_get_all_features();
   for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
@@ -80,13 +81,6 @@ void compositeOnlyDamage(WebKitSettings* s) {
   }
   webkit_feature_list_unref(all);
 }
-
-}  // namespace
-
-namespace {
-constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-constexpr const char* kGtkBuffers = "GDK_RENDERING";
-}  // namespace
 
 void paintOnCpuWithoutGpu(bool gpu) {
   if (gpu) return;

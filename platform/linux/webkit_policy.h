@@ -17,6 +17,12 @@ namespace ostrel::gtkhost {
 // everything else is refused.
 void configureView(WebKitWebView* view, bool devTools, const std::string* pageUri);
 
+// Redraws only the parts of a frame that changed. The engine composites
+// every frame whole by default; without a GPU (software GL) that is the
+// bulk of the CPU a playing track costs, when all that changed is the seek
+// bar and a time label. (configureView does this for the player's views.)
+void compositeOnlyDamage(WebKitSettings* s);
+
 // Without a GPU (gpuAvailable, render_mode.h) the engine would paint the
 // page through software GL; it paints with its CPU rasterizer instead, which
 // is several times quicker there. And GTK draws each frame of the window in
