@@ -2,9 +2,9 @@
 // and damaged files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { backupFileName, buildBackup, readBackup } from '../../ui/index/src/backup-format.js';
-import { pathFromUri } from '../../ui/index/src/dragdrop.js';
-import { updateResultLine } from '../../ui/index/src/update-check.js';
+import { backupFileName, buildBackup, readBackup } from '../../ui/index/src/library/backup-format.js';
+import { pathFromUri } from '../../ui/index/src/desktop/dragdrop.js';
+import { updateResultLine } from '../../ui/index/src/desktop/update-check.js';
 
 test('file name carries the UTC date of the export', () => {
   assert.equal(backupFileName(new Date('2025-01-31T17:05:09.120Z')), 'ostrel-library-2025-01-31.json');

@@ -1,7 +1,7 @@
 // Grouping and statistics on a known small library.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { groupBy, libraryStats, durationText } from '../../ui/index/src/collection-data.js';
+import { groupBy, libraryStats, durationText } from '../../ui/index/src/library/collection-data.js';
 
 const e = (id, artist, album, genre, over = {}) => ({
   id, artist, album, genre, mediaType: 'audio', duration: 60, playCount: 0, favorite: false, ...over,

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import {
   EQ_FREQUENCIES, EQ_PRESETS, bandType, bandLabel, gainText, gainFromFraction, fractionFromGain,
   normalizeBands, presetLabel,
-} from '../../ui/index/src/eq-bands.js';
-import { averageOpaqueColor } from '../../ui/index/src/color-average.js';
+} from '../../ui/index/src/audio/eq-bands.js';
+import { averageOpaqueColor } from '../../ui/index/src/library/color-average.js';
 
 test('slider position to gain', () => {
   const cases = [[0, -12], [1, 12], [0.5, 0], [0.52, 0], [0.5208, 0], [0.5209, 1], [0.48, 0], [0.479, -1],

@@ -1,11 +1,11 @@
 // Text helpers of the page, as tables of input and expected text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setMediaUrl, fileHttpUrl } from '../../ui/index/src/media-url.js';
+import { setMediaUrl, fileHttpUrl } from '../../ui/index/src/core/media-url.js';
 import {
   formatTime, formatBytes, escapeHtml, hexToRgba, minutesLeft,
-} from '../../ui/index/src/format.js';
-import { lookup, STRINGS } from '../../ui/index/src/i18n-table.js';
+} from '../../ui/index/src/core/format.js';
+import { lookup, STRINGS } from '../../ui/index/src/core/i18n-table.js';
 
 test('formatTime', () => {
   const cases = [

@@ -2,11 +2,11 @@
 // the progress text, the faded marks of missing files, the folder list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { tagProgressText } from '../../ui/index/src/library-delta.js';
-import { setUnavailable, markDrawnEntries, isUnavailable } from '../../ui/index/src/entry-availability.js';
-import { cardMarkup, rowMarkup } from '../../ui/index/src/cards.js';
-import { mergeEntries } from '../../ui/index/src/media-list.js';
-import { foldersMarkup } from '../../ui/index/src/library-folders-row.js';
+import { tagProgressText } from '../../ui/index/src/library/library-delta.js';
+import { setUnavailable, markDrawnEntries, isUnavailable } from '../../ui/index/src/library/entry-availability.js';
+import { cardMarkup, rowMarkup } from '../../ui/index/src/library/cards.js';
+import { mergeEntries } from '../../ui/index/src/library/media-list.js';
+import { foldersMarkup } from '../../ui/index/src/dialogs/library-folders-row.js';
 
 test('mergeEntries updates entries in place and appends new ones', () => {
   const first = { id: 1, title: 'a', artist: 'Unknown Artist' };

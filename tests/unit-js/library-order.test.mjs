@@ -3,8 +3,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   sortMedia, searchMedia, sortRecent, sortMostPlayed, continueListening, shuffleInPlace,
-} from '../../ui/index/src/library-order.js';
-import { batchSize } from '../../ui/index/src/batch.js';
+} from '../../ui/index/src/library/library-order.js';
+import { batchSize } from '../../ui/index/src/views/batch.js';
 
 const lib = [
   { id: 1, title: 'beta', artist: 'Zed', album: 'A', genre: 'Rock', duration: 30, playCount: 2, dateAdded: '2026-01-02T00:00:00Z', lastPlayed: '' },

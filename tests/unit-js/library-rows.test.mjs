@@ -1,7 +1,7 @@
 // The whole library as the media server sends it: rows under one key list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { entriesFromRows } from '../../ui/index/src/library-rows.js';
+import { entriesFromRows } from '../../ui/index/src/library/library-rows.js';
 
 test('entriesFromRows gives one object per row with the listed keys', () => {
   const body = {

@@ -1,7 +1,7 @@
 // LRC parsing and the active line, as tables.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseLrc, activeLineIndex } from '../../ui/index/src/lrc.js';
+import { parseLrc, activeLineIndex } from '../../ui/index/src/lyrics/lrc.js';
 
 const lines = (pairs) => pairs.map(([time, text]) => ({ time, text }));
 

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   placeAtPoint, placeUnderButton, placeRightAligned, choiceValue,
-} from '../../ui/index/src/menu-place.js';
+} from '../../ui/index/src/core/menu-place.js';
 
 const VIEW = { w: 1000, h: 700 };
 const MENU = { w: 200, h: 300 };

@@ -1,7 +1,7 @@
 // SubRip to WebVTT conversion.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { srtToVtt, toWebVtt, isWebVtt } from '../../ui/index/src/srt.js';
+import { srtToVtt, toWebVtt, isWebVtt } from '../../ui/index/src/video/srt.js';
 
 const TWO_CUES = 'WEBVTT\n\n00:00:01.000 --> 00:00:05.000\nHello\n\n00:00:06.500 --> 00:00:08.000\nSecond\nline two\n';
 

@@ -3,7 +3,7 @@
 // binding means no answer at once.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { runUpdateCheck, checkUpdateCallback } from '../../ui/index/src/update-check.js';
+import { runUpdateCheck, checkUpdateCallback } from '../../ui/index/src/desktop/update-check.js';
 
 function withHost(checkForUpdate, fn) {
   globalThis.window = { checkForUpdate };

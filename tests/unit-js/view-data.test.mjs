@@ -2,9 +2,9 @@
 // are those of a plain filter over the sorted list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { S } from '../../ui/index/src/state.js';
-import { viewItems, prepareSearch } from '../../ui/index/src/view-data.js';
-import { sortMedia, searchMedia } from '../../ui/index/src/library-order.js';
+import { S } from '../../ui/index/src/core/state.js';
+import { viewItems, prepareSearch } from '../../ui/index/src/library/view-data.js';
+import { sortMedia, searchMedia } from '../../ui/index/src/library/library-order.js';
 
 const words = ['River', 'Fire', 'Echo', 'Zephyr', 'Rain', 'Blue'];
 const entry = (id) => ({

@@ -23,7 +23,7 @@ test('immersive view: idle wave without a graph, the saved mode, the cached colo
   await page.click('.np-art');
   await page.waitForSelector('#fs-viz .fsv-canvas');
   assert.equal(await page.getAttribute('.fsv-mode.on', 'data-mode'), 'circle');
-  assert.equal(await page.evaluate(() => S.graphReady), false);
+  assert.equal(await page.evaluate(() => ostrelAudio.graph.ready), false);
   // The stand-in thumbnail is a flat #cc3333 square; its colour redraws the view.
   await page.waitForFunction(() => S.colorCache['/thumbs/a.jpg'] === '#cc3333');
   await page.waitForTimeout(300);
@@ -47,7 +47,7 @@ test('the strip runs only while the visualiser is on and an audio entry plays', 
   const media = [makeEntry(1, { duration: 8 }), makeEntry(2, { mediaType: 'video', filePath: '/v/2.mp4' })];
   const { page, errors } = await openPage(browser, { media, settings: { visualizerOn: true } });
   await page.evaluate(() => playMedia(1, [1]));
-  await page.waitForFunction(() => S.graphReady && S.vizRaf !== 0);
+  await page.waitForFunction(() => ostrelAudio.graph.ready && ostrelAudio.visualizerRunning());
   assert.equal(await page.isVisible('#visualizer-wrap'), true);
   // Thirty pictures a second, and the page is not woken for the display
   // frames in between (about sixty a second here).
@@ -60,9 +60,9 @@ test('the strip runs only while the visualiser is on and an audio entry plays', 
   assert.ok(asked >= 40 && asked <= 66, `${asked} animation frames asked for in 2 s`);
   // A steady spectrum is drawn once and then left alone; a change is drawn.
   const draws = await page.evaluate(async () => {
-    const real = S.analyser;
+    const real = ostrelAudio.graph.analyser;
     const level = { v: 120 };
-    S.analyser = { frequencyBinCount: 512, getByteFrequencyData: (d) => d.fill(level.v) };
+    ostrelAudio.graph.analyser = { frequencyBinCount: 512, getByteFrequencyData: (d) => d.fill(level.v) };
     const g = document.getElementById('viz-canvas').getContext('2d');
     let n = 0;
     const orig = g.fillRect;
@@ -73,23 +73,23 @@ test('the strip runs only while the visualiser is on and an audio entry plays', 
     level.v = 200;
     await wait(300);
     g.fillRect = orig;
-    S.analyser = real;
+    ostrelAudio.graph.analyser = real;
     return { steady, changed: n - steady };
   });
   assert.equal(draws.steady, 64, 'the steady strip is drawn once (64 bars)');
   assert.equal(draws.changed, 64, 'and once again when the sound changes');
   await page.evaluate(() => togglePlay());
-  await page.waitForFunction(() => S.vizRaf === 0);
+  await page.waitForFunction(() => !ostrelAudio.visualizerRunning());
   // The context is suspended soon after the pause, so a paused player is idle.
-  await page.waitForFunction(() => S.audioCtx.state === 'suspended', null, { timeout: 5000 });
+  await page.waitForFunction(() => ostrelAudio.graph.ctx.state === 'suspended', null, { timeout: 5000 });
   await page.evaluate(() => togglePlay());
-  await page.waitForFunction(() => S.vizRaf !== 0 && S.audioCtx.state === 'running');
+  await page.waitForFunction(() => ostrelAudio.visualizerRunning() && ostrelAudio.graph.ctx.state === 'running');
   // A video plays outside the graph: the strip stops, and starts again with
   // the next audio entry.
   await page.evaluate(() => playMedia(2, [1, 2]));
-  await page.waitForFunction(() => S.vizRaf === 0 && S.isPlaying);
+  await page.waitForFunction(() => !ostrelAudio.visualizerRunning() && S.isPlaying);
   await page.evaluate(() => playMedia(1, [1, 2]));
-  await page.waitForFunction(() => S.vizRaf !== 0);
+  await page.waitForFunction(() => ostrelAudio.visualizerRunning());
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -97,13 +97,13 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
   const { page } = session;
   await page.click('.b-eq');
   await page.waitForSelector('.eq-panel');
-  assert.equal(await page.evaluate(() => S.graphReady && S.filters.length), 10);
-  const gains = () => page.evaluate(() => S.filters.map((f) => f.gain.value));
+  assert.equal(await page.evaluate(() => ostrelAudio.graph.ready && ostrelAudio.graph.filters.length), 10);
+  const gains = () => page.evaluate(() => ostrelAudio.graph.filters.map((f) => f.gain.value));
   const near = (got, want, label) => got.forEach((g, i) => assert.ok(Math.abs(g - want[i]) < 0.3, `${label} band ${i}: ${g} vs ${want[i]}`));
   // Gains glide on the audio thread, which a busy machine runs late: wait
   // (a while at most) for them to arrive, then check each band.
   const settled = async (want, label) => {
-    await page.waitForFunction((w) => S.filters.every((f, i) => Math.abs(f.gain.value - w[i]) < 0.3), want,
+    await page.waitForFunction((w) => ostrelAudio.graph.filters.every((f, i) => Math.abs(f.gain.value - w[i]) < 0.3), want,
       { timeout: 5000 }).catch(() => {});
     near(await gains(), want, label);
   };

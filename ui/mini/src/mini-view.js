@@ -1,6 +1,6 @@
 // What the mini player shows for a state text pushed by the main page.
 // Pure functions, no DOM: unit-tested under node.
-import { formatTime } from '../../index/src/format.js';
+import { formatTime } from '../../index/src/core/format.js';
 
 export const EMPTY_STATE = Object.freeze({
   title: '', artist: '', thumbUrl: '', isPlaying: false,

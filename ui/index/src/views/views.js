@@ -1,0 +1,145 @@
+// The content area: one view at a time, its inside rebuilt on each render.
+import { S, currentId } from '../core/state.js';
+import { countText } from '../core/format.js';
+import { svgIcon } from '../core/icons.js';
+import { renders } from '../core/renders.js';
+import { playMedia } from '../playback/playback.js';
+import { continueListening } from '../library/library-order.js';
+import { LIST_VIEWS, viewItems } from '../library/view-data.js';
+import { drawBatched, stopBatchWatcher } from './batch.js';
+import { attachMediaHandlers } from './handlers.js';
+import {
+  listHeaderMarkup, quickCardMarkup, emptyStateMarkup,
+} from '../library/cards.js';
+import { headerMarkup } from './view-parts.js';
+import { renderCollectionView } from './collection-views.js';
+import { renderPlaylistsView } from './playlist-views.js';
+import { renderNowPlayingView } from './nowplaying-view.js';
+import { renderStatsView } from './stats-view.js';
+import { drawPlayingMarks } from '../core/stepped-motion.js';
+
+const area = () => document.getElementById('content-area');
+
+function currentMark() {
+  const id = currentId();
+  return id === undefined ? null : { id, playing: S.isPlaying };
+}
+
+// A view that is empty while the library is not says why in its own words.
+const EMPTY_WITH_LIBRARY = {
+  favorites: ['heart', 'No favorites yet', 'Mark tracks with the heart to find them here'],
+  music: ['music', 'No music yet', 'Add audio files to see them here'],
+  video: ['video', 'No videos yet', 'Add video files to see them here'],
+};
+
+function emptyEntries(view) {
+  if (S.searchQuery) {
+    return emptyStateMarkup('library', 'No results', `No tracks match "${S.searchQuery}"`);
+  }
+  if (S.media.length && EMPTY_WITH_LIBRARY[view]) return emptyStateMarkup(...EMPTY_WITH_LIBRARY[view]);
+  return emptyStateMarkup('library', 'Your library is empty',
+    'Add media files using "Add File" or "Add Folder" to start playing');
+}
+
+function continueRowMarkup() {
+  const items = continueListening(S.media);
+  if (!items.length) return '';
+  return '<div class="continue-block"><h3 class="section-heading">Continue Listening</h3>'
+    + `<div class="quick-row">${items.map(quickCardMarkup).join('')}</div></div>`;
+}
+
+// The grouped views draw themselves into the content body.
+const OTHER_VIEWS = {
+  nowplaying: renderNowPlayingView,
+  stats: renderStatsView,
+  artists: renderCollectionView,
+  albums: renderCollectionView,
+  genres: renderCollectionView,
+  playlists: renderPlaylistsView,
+};
+
+// The content body is the area's scroller. Drawn again for the same entry
+// view (a search keystroke, say), it keeps its element and only its inside
+// is replaced: the engine then keeps the scroller's layer and repaints what
+// changed, instead of building and painting a new layer for every key.
+function fillContentBody(box, kind, markup) {
+  const kept = box.firstElementChild;
+  if (kept && kept.id === 'content-body' && kept.dataset.kind === kind && box.childElementCount === 1) {
+    kept.innerHTML = markup;
+    kept.scrollTop = 0;
+  } else {
+    box.innerHTML = `<div class="content-body" id="content-body" data-kind="${kind}">${markup}</div>`;
+  }
+}
+
+function renderOtherView(box, view) {
+  box.innerHTML = '<div class="content-body" id="content-body"></div>';
+  OTHER_VIEWS[view](box.firstChild, view);
+}
+
+function renderEntryView(box, view) {
+  const spec = LIST_VIEWS[view];
+  const title = spec ? spec.title : 'Media Library';
+  const items = viewItems(spec ? view : 'library');
+  const subtitle = spec ? countText(items.length, spec.unit) : '';
+  const actions = items.length
+    ? `<button class="btn btn-primary play-all">${svgIcon('play', 14)}<span>Play All</span></button>` : '';
+  const grid = S.settings?.layout !== 'list';
+  let body = headerMarkup(spec ? spec.icon : 'library', title, subtitle, actions);
+  if (!items.length) {
+    body += emptyEntries(view);
+  } else {
+    if (view === 'library' && !S.searchQuery) body += `<div id="continue-slot">${continueRowMarkup()}</div>`;
+    if (!grid) body += listHeaderMarkup();
+    body += `<div class="${grid ? 'media-grid' : 'media-list'}" id="media-holder"></div>`;
+  }
+  fillContentBody(box, view, body);
+  const playAll = box.querySelector('.play-all');
+  if (playAll) {
+    playAll.addEventListener('click', () => playMedia(items[0].id, items.map((m) => m.id)));
+  }
+  if (!items.length) return;
+  const holder = box.querySelector('#media-holder');
+  const scroller = box.querySelector('#content-body');
+  // Reading the body's size lays the new markup out at once, so the first
+  // batch is drawn in the same task, without an empty frame in between.
+  drawBatched(scroller, holder, items, grid, currentMark());
+  attachMediaHandlers(box.querySelector('#continue-slot'));
+}
+
+export function renderContent() {
+  const box = area();
+  if (!box) return;
+  stopBatchWatcher();
+  if (OTHER_VIEWS[S.view]) renderOtherView(box, S.view);
+  else renderEntryView(box, S.view);
+}
+
+// Refreshes just the "Continue Listening" row after a play was recorded, so
+// the list below keeps its scroll position and drawn batches.
+export function renderContinueRow() {
+  const slot = document.getElementById('continue-slot');
+  if (!slot) return;
+  slot.innerHTML = continueRowMarkup();
+  attachMediaHandlers(slot);
+}
+
+// Moves the "playing" marks of cards and rows to the current entry.
+export function updatePlayingMarks() {
+  const box = area();
+  if (!box) return;
+  if (S.view === 'nowplaying') {
+    renderNowPlayingView(box.querySelector('#content-body'));
+    return;
+  }
+  const id = currentId();
+  for (const el of box.querySelectorAll('.is-current')) {
+    if (Number(el.dataset.id) !== id) el.classList.remove('is-current', 'is-playing');
+  }
+  if (id === undefined) return;
+  for (const el of box.querySelectorAll(`.media-card[data-id="${id}"], .media-row[data-id="${id}"]`)) {
+    el.classList.add('is-current');
+    el.classList.toggle('is-playing', S.isPlaying);
+  }
+  drawPlayingMarks();
+}
