@@ -85,7 +85,10 @@ test('10,000 entries: one screen at first, a batch after it, batches while scrol
   assert.equal(await p.locator('.batch-marker').count(), 0);
   assert.equal(await p.locator('#media-holder .media-card').count(), 10000);
   assert.equal(await p.evaluate(() => window.__watchers.size), 0);
-  assert.equal(await p.locator('#media-holder .media-card:not([data-h])').count(), 0, 'handlers on all');
+  // The last batch's cards answer clicks like the first one's.
+  const lastId = Number(await p.locator('#media-holder .media-card').last().getAttribute('data-id'));
+  await p.locator('#media-holder .media-card').last().click();
+  await p.waitForFunction((id) => S.queue[S.currentIndex] === id, lastId);
   await p.close();
 });
 

@@ -28,7 +28,6 @@ import {
 import { renderContent } from '../views/views.js';
 import { setView, selectPlaylist, visibleEntryIds } from '../core/navigation.js';
 import { renderSidebar } from '../views/sidebar.js';
-import { attachMediaHandlers } from '../views/handlers.js';
 import { renderNowPlaying, updateProgress } from '../bar/bar.js';
 import { renderQueue } from '../views/queue-panel.js';
 import { onLibraryDelta, onTagProgress, onMediaAvailability } from '../library/library-delta.js';
@@ -43,7 +42,7 @@ export function exportGlobals(w) {
     toggleLoopA, toggleLoopB, clearLoop, addToQueue, removeFromQueue, jumpToQueue,
     clearQueue, applyRecordPlay, SPEEDS, SLEEP_CHOICES,
     renderSidebar, renderContent, renderNowPlaying, updateProgress, renderQueue,
-    setView, selectPlaylist, attachMediaHandlers, getVisibleContextIds: visibleEntryIds,
+    setView, selectPlaylist, getVisibleContextIds: visibleEntryIds,
     reloadLibrary, reloadPlaylists, reloadPlaylistsAndRender, addFile, addFolder,
     ostrelRenders: renders,
   });

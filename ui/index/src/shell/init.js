@@ -15,7 +15,7 @@ import { markWhenPainted, markKeyToPaint } from '../core/startup-mark.js';
 import { loadAvailability, redrawKeepingScroll } from '../library/library-delta.js';
 import { loadFirstScreen, loadWholeLibrary } from '../library/library-load.js';
 import { setMediaUrl } from '../core/media-url.js';
-import { wireCardOverlays } from '../views/handlers.js';
+import { wireCardOverlays, wireEntryClicks } from '../views/handlers.js';
 import { setPlaylists } from '../library/media-list.js';
 import { adoptSettings } from '../core/settings-save.js';
 
@@ -89,6 +89,7 @@ async function run() {
   renders.queue();
   wireTopBar();
   wireCardOverlays();
+  wireEntryClicks();
   markKeyToPaint('search-key', document.getElementById('search-input'));
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');

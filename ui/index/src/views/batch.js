@@ -8,7 +8,6 @@
 // list of thousands of drawn items still lays out and scrolls like a short
 // one.
 import { cardMarkup, rowMarkup } from '../library/cards.js';
-import { attachToElements } from './handlers.js';
 
 const GRID_ITEM_H = 280;
 const LIST_ITEM_H = 44;
@@ -58,13 +57,11 @@ export function drawBatched(container, holder, items, grid, cur) {
     count: items.length,
     grid,
     markupAt: (i) => (grid ? cardMarkup(items[i], cur) : rowMarkup(items[i], i + 1, cur)),
-    attach: attachToElements,
   });
 }
 
-// The batching itself: `markupAt(i)` gives item i's markup,
-// `attach(elements)` wires a freshly inserted batch.
-function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} }) {
+// The batching itself: `markupAt(i)` gives item i's markup.
+function drawLazy(container, holder, { count, grid, markupAt }) {
   stopBatchWatcher();
   const itemH = grid ? GRID_ITEM_H : LIST_ITEM_H;
   const size = batchSize(container.clientWidth, container.clientHeight, grid);
@@ -80,7 +77,6 @@ function drawLazy(container, holder, { count, grid, markupAt, attach = () => {} 
     block.innerHTML = html;
     drawn = end;
     holder.insertBefore(block, before);
-    attach(block.children);
   };
 
   drawUpTo(Math.min(screenSize(container.clientWidth, container.clientHeight, grid), count), null);

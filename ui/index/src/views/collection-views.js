@@ -8,7 +8,6 @@ import { renders } from '../core/renders.js';
 import { selectCollectionValue } from '../core/navigation.js';
 import { drawBatched } from './batch.js';
 import { drawWindowed } from './window-grid.js';
-import { attachMediaHandlers } from './handlers.js';
 import { listHeaderMarkup, emptyStateMarkup } from '../library/cards.js';
 import { groupBy, entriesWith } from '../library/collection-data.js';
 import { memoOnLibrary } from '../library/collection-memo.js';
@@ -82,7 +81,6 @@ function drawDetail(body, view, value) {
   const id = currentId();
   const cur = id === undefined ? null : { id, playing: S.isPlaying };
   drawBatched(body, body.querySelector('#media-holder'), items, kind.cards, cur);
-  attachMediaHandlers(body);
 }
 
 // An album's header shows its cover instead of the view icon.

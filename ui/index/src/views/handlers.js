@@ -1,4 +1,6 @@
-// Click handlers of cards, rows and quick cards, attached once per element.
+// Clicks on cards, rows and quick cards: one listener on the content area
+// for every item it will ever hold, wired once at start-up, so views that
+// rebuild their markup attach nothing.
 import { mediaById } from '../core/state.js';
 import { closeMenus } from '../core/menu-frame.js';
 import { showMediaMenu } from '../dialogs/entry-menu.js';
@@ -8,50 +10,49 @@ import { visibleEntryIds } from '../core/navigation.js';
 
 const ITEM = '.media-card, .media-row, .quick-card';
 
-function openMenuBelow(btn, id) {
+function openMenuBelow(btn, id, item) {
   const r = btn.getBoundingClientRect();
-  showMediaMenu(r.right, r.bottom + 4, id, btn.closest(ITEM));
+  showMediaMenu(r.right, r.bottom + 4, id, item);
 }
 
-function attachOne(el) {
-  if (el.dataset.h) return;
-  el.dataset.h = '1';
+function itemOf(ev) {
+  const el = ev.target.closest?.(ITEM);
+  return el && el.dataset.id !== undefined ? el : null;
+}
+
+function onClick(ev) {
+  const el = itemOf(ev);
+  if (!el) return;
   const id = Number(el.dataset.id);
   if (el.classList.contains('quick-card')) {
-    el.addEventListener('click', () => {
-      const row = el.parentElement;
-      const ids = Array.from(row.querySelectorAll('.quick-card'), (q) => Number(q.dataset.id));
-      if (mediaById(id)) playMedia(id, ids);
-    });
+    const ids = Array.from(el.parentElement.querySelectorAll('.quick-card'), (q) => Number(q.dataset.id));
+    if (mediaById(id)) playMedia(id, ids);
     return;
   }
-  el.addEventListener('click', (ev) => {
-    if (ev.target.closest('.more-btn')) return;
-    if (mediaById(id)) playMedia(id, visibleEntryIds());
-  });
-  el.addEventListener('contextmenu', (ev) => {
-    ev.preventDefault();
-    showMediaMenu(ev.clientX, ev.clientY, id, el);
-  });
-  const more = el.querySelector('.more-btn');
+  const more = ev.target.closest('.more-btn');
   if (more) {
-    more.addEventListener('click', (ev) => {
-      ev.stopPropagation();
-      closeMenus();
-      openMenuBelow(more, id);
-    });
+    // Kept from the page's own click-away listener, which would close the
+    // menu this click opens.
+    ev.stopPropagation();
+    closeMenus();
+    openMenuBelow(more, id, el);
+    return;
   }
+  if (mediaById(id)) playMedia(id, visibleEntryIds());
 }
 
-export function attachMediaHandlers(scope) {
-  if (!scope) return;
-  if (scope.matches && scope.matches(ITEM)) attachOne(scope);
-  for (const el of scope.querySelectorAll(ITEM)) attachOne(el);
+function onContextMenu(ev) {
+  const el = itemOf(ev);
+  if (!el || el.classList.contains('quick-card')) return;
+  ev.preventDefault();
+  showMediaMenu(ev.clientX, ev.clientY, Number(el.dataset.id), el);
 }
 
-// Handlers for a known list of freshly inserted elements.
-export function attachToElements(elements) {
-  for (const el of elements) attachOne(el);
+export function wireEntryClicks() {
+  const area = document.getElementById('content-area');
+  if (!area) return;
+  area.addEventListener('click', onClick);
+  area.addEventListener('contextmenu', onContextMenu);
 }
 
 // Cards get their play overlay when the pointer first comes over them (one

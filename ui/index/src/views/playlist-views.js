@@ -11,7 +11,6 @@ import { showToast } from '../core/toasts.js';
 import { playMedia } from '../playback/playback.js';
 import { reloadPlaylistsAndRender } from '../library/intake.js';
 import { selectPlaylist, showPlaylistList } from '../core/navigation.js';
-import { attachMediaHandlers } from './handlers.js';
 import { listHeaderMarkup, emptyStateMarkup, playMark } from '../library/cards.js';
 import { availabilityClass } from '../library/entry-availability.js';
 import { openConfirmModal } from '../core/dialog-frame.js';
@@ -91,7 +90,6 @@ function drawDetail(body, id) {
       await reloadPlaylistsAndRender();
     });
   }
-  attachMediaHandlers(body);
 }
 
 export function renderPlaylistsView(body) {

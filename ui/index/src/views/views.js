@@ -7,7 +7,6 @@ import { playMedia } from '../playback/playback.js';
 import { continueListening } from '../library/library-order.js';
 import { LIST_VIEWS, viewItems } from '../library/view-data.js';
 import { drawBatched, stopBatchWatcher } from './batch.js';
-import { attachMediaHandlers } from './handlers.js';
 import {
   listHeaderMarkup, quickCardMarkup, emptyStateMarkup,
 } from '../library/cards.js';
@@ -104,7 +103,6 @@ function renderEntryView(box, view) {
   // Reading the body's size lays the new markup out at once, so the first
   // batch is drawn in the same task, without an empty frame in between.
   drawBatched(scroller, holder, items, grid, currentMark());
-  attachMediaHandlers(box.querySelector('#continue-slot'));
 }
 
 export function renderContent() {
@@ -121,7 +119,6 @@ export function renderContinueRow() {
   const slot = document.getElementById('continue-slot');
   if (!slot) return;
   slot.innerHTML = continueRowMarkup();
-  attachMediaHandlers(slot);
 }
 
 // Moves the "playing" marks of cards and rows to the current entry.
