@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/bridge/bridge.h"
+#include "app/bindings/startup_notices.h"
 #include "app/bridge/script_queue.h"
 #include "app/library/page_updates.h"
 #include "app/server/media_server.h"
@@ -39,6 +40,7 @@ struct AppContext {
   PageUpdates& updates;
   NativeAudio& player;  // the in-process audio player
   ThumbnailCache& thumbnails;
+  StartupNotices& notices;  // what start-up has to tell the user (getStartupNotices)
   // Set while a tray icon exists: closing then only hides the window.
   std::atomic<bool> closeToTray{false};
   // Opens the in-process player's sound output (a device, or the null output).

@@ -4,6 +4,7 @@
 #include "app/bindings/bindings.h"
 #include "app/startup/site.h"
 #include "app/update/update_check.h"
+#include "backend/library/library_json.h"
 
 namespace ostrel {
 
@@ -30,6 +31,11 @@ void bindSystem(AppContext& app) {
                            checkForUpdateJSON() + ")");
     });
     return asyncResult();
+  });
+  // The page shows these on its first screen. The library's line is known
+  // only once it has loaded, so the answer waits for that on the pool.
+  bindLater<>(app.host, app.tasks, "getStartupNotices", [&app] {
+    return encodeStringList(app.notices.all());
   });
   bindJson<>(app.host, "openStorePage", [&app] {
     app.shell.openUrl(storePageUrl());

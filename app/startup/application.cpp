@@ -43,6 +43,7 @@ struct Application::Parts {
         core(startCore()),
         library(*core.library),
         settings(*core.settings),
+        notices(*core.notices),
         tasks(6),
         libraryQueue(tasks.serial()),
         saver(tasks, library,
@@ -56,7 +57,7 @@ struct Application::Parts {
         player(p.audioOutputs),
         thumbnails(thumbnailParts()),
         app{bridge, p.window, p.dialogs, p.shell, library, settings, media,  tasks,
-            libraryQueue, saver,  scripts,   updates, player,  thumbnails} {
+            libraryQueue, saver,  scripts,   updates, player,  thumbnails, notices} {
     if (p.answerTimes) bridge.timeAnswers(p.answerTimes);
   }
 
@@ -79,6 +80,7 @@ struct Application::Parts {
   CoreState core;
   Library& library;
   SettingsStore& settings;
+  StartupNotices& notices;
   Tasks tasks;
   SerialQueue libraryQueue;
   LibrarySaver saver;
@@ -144,7 +146,7 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
   AppContext& app = parts_->app;
   // The store fills while the rest starts and the web process comes up;
   // anyone who reads it meanwhile waits for the whole of it.
-  loadLibraryInBackground(app.library, app.tasks);
+  loadLibraryInBackground(app.library, app.tasks, app.notices);
   app.audioOutputs = platform.audioOutputs;
   // Every change of the store reaches the disk through the one saver.
   app.library.SetChangeListener([&app] { app.saver.markDirty(); });

@@ -17,7 +17,10 @@ CoreState startCore() {
   core.thumbsFolder = thumbsFolder();
   // makeFolders creates the data folder on the way to thumbs.
   core.foldersCreated = makeFolders(core.thumbsFolder);
+  core.notices = std::make_unique<StartupNotices>();
   core.settings = std::make_unique<SettingsStore>(settingsPath());
+  if (std::optional<std::string> keptAs = core.settings->keepDamagedFileAside())
+    core.notices->add(settingsDamageNotice(*keptAs));
   // A save killed half-way leaves its temporary file; nothing is writing yet.
   removeStaleTemporaries(libraryPath());
   removeStaleTemporaries(settingsPath());
@@ -26,9 +29,14 @@ CoreState startCore() {
   return core;
 }
 
-void loadLibraryInBackground(Library& library, Tasks& tasks) {
+void loadLibraryInBackground(Library& library, Tasks& tasks, StartupNotices& notices) {
   std::latch locked(1);
-  tasks.run([&library, &locked] { library.Load({}, [&locked] { locked.count_down(); }); });
+  tasks.run([&library, &locked, &notices] {
+    library.Load({}, [&locked] { locked.count_down(); });
+    if (std::optional<Library::Damage> damage = library.KeepDamagedFileAside())
+      notices.add(libraryDamageNotice(*damage));
+    notices.finish();
+  });
   locked.wait();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bindings/startup_notices.h"
 #include "backend/library/library.h"
 #include "backend/settings/settings.h"
 
@@ -27,6 +28,8 @@ struct CoreState {
   std::string thumbsFolder;  // <data folder>/thumbs
   std::unique_ptr<SettingsStore> settings;  // never null: the defaults on any load failure
   std::unique_ptr<Library> library;  // never null; empty until loaded (see below)
+  // A damaged settings file's notice is in at once, the library's once loaded.
+  std::unique_ptr<StartupNotices> notices;  // never null
   bool foldersCreated = false;       // false when the folders could not be made (ignored otherwise)
 };
 
@@ -43,7 +46,9 @@ class Tasks;
 // Loads library.json into `library` on the task pool while the window and
 // its web process start. Returns once the load holds the store's lock, so
 // whoever reads the store from then on gets all of it (and waits for it).
-void loadLibraryInBackground(Library& library, Tasks& tasks);
+// A damaged file is moved aside at once, what was recovered written in its
+// place, and `notices` told; finished either way.
+void loadLibraryInBackground(Library& library, Tasks& tasks, StartupNotices& notices);
 
 void finishCore(const std::vector<std::string>& temporaryFiles);
 

@@ -90,6 +90,18 @@ class Library {
     thumbnailSource_ = std::move(source);
   }
   bool reconcileMediaTypes();  // no lock: runs before the store is shared
+  // What the load found when the file was not taken whole.
+  struct Damage {
+    size_t recovered = 0;  // entries kept in the store
+    size_t leftOut = 0;    // entries of the wrong shape, or duplicates, or past the damage
+    std::string keptAs;    // where the file now is; empty when it could not be moved
+  };
+  // Called once after Load, before the store is changed: when the file was
+  // not taken whole, moves it aside now (rather than at the first save) and
+  // writes what was recovered in its place, so the recovered entries outlive
+  // a crash and the user can be told where the original is. nullopt when
+  // the file was whole or missing.
+  std::optional<Damage> KeepDamagedFileAside();
   const std::string& FilePath() const { return filePath_; }
 
   // ---- scanning and intake (library_scan.cpp, library_intake.cpp) ----
@@ -178,6 +190,9 @@ class Library {
   bool PlaylistsNull = true;
   int64_t NextID = 1;
   int64_t NextPID = 1;
+  // Entries of the file that the load left out (wrong shape, duplicates);
+  // the decoders count them.
+  size_t LeftOut = 0;
 
   // Lookup indexes kept in step with Media by every changing operation
   // (callers hold the write lock). Position of an entry by id / by path.
@@ -185,6 +200,9 @@ class Library {
   EntryIndex<PathKey> indexByPath{Media};
   // Both also count a reshaping of Media (SaveUnlessReshaped).
   void rebuildIndexes();              // O(n); after removals or load
+  // The same after a load: an entry whose id or path an earlier entry
+  // holds already is dropped and counted in LeftOut. False when one was.
+  bool indexLoadedEntries();
   // Changes the entry at `position` through a MediaFile (the caller holds
   // the write lock; the id and the path must stay, or the caller mends the
   // indexes). False, and the entry left as it is, when nothing changed.
@@ -201,6 +219,7 @@ class Library {
 
  private:
   void changed();
+  void keepCountersAboveIds();  // under the write lock, after a load
 
   std::string filePath_;
   std::function<void()> changeListener_;

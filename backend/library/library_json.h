@@ -82,8 +82,32 @@ LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib, bool* h
 std::optional<LibraryDecode> decodeLibraryInPieces(int fd, Library& lib, size_t window = 1 << 20);
 
 // Appends the objects of an entry list to `out` with decodeMediaFile's
-// rules; elements that are not objects are left out and make `clean` false.
+// rules; elements that are not objects and entries of the wrong shape (an id
+// that is not a number, a path that is not a text or is empty, a text over
+// kMaxEntryText) are left out, counted in `leftOut`, and make `clean` false.
 json::ReadResult appendMediaList(simdjson::ondemand::array& arr, std::vector<PackedMedia>& out,
-                                 bool& clean);
+                                 bool& clean, size_t& leftOut);
+
+// decodeMediaFile for an entry of the stored list: Mismatch, with the entry
+// left out, when it is of the wrong shape (see appendMediaList).
+json::ReadResult decodeStoredEntry(simdjson::ondemand::object obj, MediaFile& m, bool& clean);
+
+// Decodes one stored playlist object (a missing track list stays null).
+json::ReadResult decodePlaylistRecord(simdjson::ondemand::object obj, Playlist& p, bool& clean);
+
+// No field of a real entry comes near this; a longer text marks a damaged
+// or forged entry, which is left out rather than carried in memory.
+constexpr size_t kMaxEntryText = 64 * 1024;
+bool entryTextsFit(const MediaFile& m);
+
+// Takes what can be taken from a library.json that did not read whole (cut
+// short, broken in the middle, too large to read at once): it reads the file
+// a buffer at a time and keeps every entry and playlist that is whole up to
+// the first place the text stops making sense, and the counters when they
+// come before it. Memory beyond the store stays within a few megabytes
+// whatever the file's size. Entries are judged as appendMediaList does;
+// those left out are counted in lib.LeftOut. Answers Clean only when the
+// whole file was read and every value was taken.
+LibraryDecode salvageLibrary(int fd, Library& lib);
 
 }  // namespace ostrel

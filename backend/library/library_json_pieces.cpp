@@ -41,6 +41,10 @@ namespace od = simdjson::ondemand;
 constexpr std::string_view kListKey = "\"media\"";
 constexpr std::string_view kEntryEnd = "\n    }";  // an entry's closing line
 constexpr std::string_view kListEnd = "\n  ]";     // the list's closing line
+// The most this reader holds at once: a run of text without an entry's end,
+// or the part after the list. Our own files never come near it (an entry is
+// a few hundred bytes, playlists a few megabytes at most).
+constexpr size_t kMaxHeld = size_t{64} << 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -75,11 +79,12 @@ class Window {
 
   // Appends the bytes in hand from `from` on and the rest of the file to
   // `out`. False on a read error.
-  bool readRest(size_t from, std::string& out) {
+  // False on a read error or when the rest is longer than `limit`.
+  bool readRest(size_t from, std::string& out, size_t limit) {
     out.append(bytes_.get() + from, size_ - from);
     char chunk[1 << 16];
     for (ssize_t got; !eof_ && (got = readSome(chunk, sizeof chunk)) != 0;) {
-      if (got < 0) return false;
+      if (got < 0 || out.size() > limit) return false;
       out.append(chunk, static_cast<size_t>(got));
     }
     eof_ = true;
@@ -144,7 +149,7 @@ size_t findLastCut(Window& w, size_t from, size_t limit) {
 // list's bracket or a separating comma) and the byte after them become the
 // brackets for the parse and are put back after it.
 bool decodeEntries(od::parser& parser, Window& w, size_t first, size_t cut,
-                   std::vector<PackedMedia>& out, bool& clean, bool& repaired) {
+                   std::vector<PackedMedia>& out, bool& clean, size_t& leftOut, bool& repaired) {
   char* open = w.data() + first - 1;
   char* close = w.data() + cut;
   char savedOpen = *open, savedClose = *close;
@@ -165,7 +170,7 @@ bool decodeEntries(od::parser& parser, Window& w, size_t first, size_t cut,
   od::array entries;
   if (!err && !doc.get_array().get(entries)) {
     const char* after = nullptr;  // found only when text follows the array
-    ok = appendMediaList(entries, out, clean) == json::ReadResult::Taken &&
+    ok = appendMediaList(entries, out, clean, leftOut) == json::ReadResult::Taken &&
          doc.current_location().get(after) != simdjson::SUCCESS;
   }
   *open = savedOpen;
@@ -186,7 +191,7 @@ std::optional<LibraryDecode> decodeRest(Window& w, size_t at, Library& lib) {
   } else if (w.data()[at] != '}') {
     return std::nullopt;
   }
-  if (!w.readRest(at, rest)) return std::nullopt;
+  if (!w.readRest(at, rest, kMaxHeld)) return std::nullopt;
   std::vector<PackedMedia> entries = std::move(lib.Media);
   simdjson::padded_string text(rest);
   bool hadMedia = false;
@@ -230,12 +235,16 @@ std::optional<LibraryDecode> decodeLibraryInPieces(int fd, Library& lib, size_t 
     size_t cut = findLastCut(w, at, listEnd == std::string_view::npos ? w.size() : listEnd);
     if (cut == std::string_view::npos) {
       if (w.atEof()) return std::nullopt;  // no entry ends as ours do
+      // Not one of our entries, however long its texts: leave it to the
+      // salvage rather than hold the file in memory looking for its end.
+      if (w.size() - at >= kMaxHeld) return std::nullopt;
       w.keepFrom(at - 1);
       at = 1;
       if (!w.fill()) return std::nullopt;
       continue;
     }
-    if (!decodeEntries(parser, w, at, cut, lib.Media, clean, repaired)) return std::nullopt;
+    if (!decodeEntries(parser, w, at, cut, lib.Media, clean, lib.LeftOut, repaired))
+      return std::nullopt;
     at = w.skipSpace(cut);
     if (w.data()[at] == ',') ++at;  // else the list's bracket, taken at the top
   }

@@ -144,6 +144,26 @@ ReadResult decodePlaylist(od::object obj, Playlist& p, bool& clean) {
   });
 }
 
+}  // namespace
+
+// An entry whose id is not a number or whose path is not a text (a missing
+// key included) would come back as a ghost that every save writes again; a
+// text longer than any real field could be marks damage or forgery.
+json::ReadResult decodeStoredEntry(od::object obj, MediaFile& m, bool& clean) {
+  bool hasId = false, hasPath = false;
+  json::ReadResult r = decodeFields(obj, kMediaKeys, clean, [&](int index, od::value& v) {
+    json::ReadResult got = readMediaField(index, v, m);
+    if (index == 0) hasId = got == ReadResult::Taken;
+    if (index == 1) hasPath = got == ReadResult::Taken;
+    return got;
+  });
+  if (r == ReadResult::Broken) return r;
+  if (!hasId || !hasPath || m.FilePath.empty() || !entryTextsFit(m)) return ReadResult::Mismatch;
+  return ReadResult::Taken;
+}
+
+namespace {
+
 // Gives the pages of the input that the parser has left behind back to the
 // system while a large file is decoded. Entries are read front to back and
 // never revisited, so this keeps the peak memory of a load near the size of
@@ -175,11 +195,12 @@ class InputReleaser {
 };
 
 // Decodes the elements of an array of objects with `decodeOne` into
-// Records, appended as Ts; elements that are not objects are left out (they
-// cannot be an entry) and make the result unclean. `progress` runs after each.
+// Records, appended as Ts; elements that are not objects, and records that
+// `decodeOne` finds of the wrong shape (Mismatch), are left out, counted in
+// `leftOut` and make the result unclean. `progress` runs after each.
 template <typename Record, typename T, typename Decode, typename Progress>
-ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, Decode decodeOne,
-                         Progress progress) {
+ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, size_t& leftOut,
+                         Decode decodeOne, Progress progress) {
   for (auto item : arr) {
     od::value el;
     if (std::move(item).get(el)) return ReadResult::Broken;
@@ -187,6 +208,7 @@ ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, Decod
     if (el.type().get(elType)) return ReadResult::Broken;
     if (elType != od::json_type::object) {
       clean = false;
+      ++leftOut;
       continue;
     }
     od::object obj;
@@ -194,6 +216,11 @@ ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, Decod
     Record record{};
     ReadResult r = decodeOne(obj, record, clean);
     if (r == ReadResult::Broken) return r;
+    if (r == ReadResult::Mismatch) {
+      clean = false;
+      ++leftOut;
+      continue;
+    }
     out.push_back(std::move(record));
     progress();
   }
@@ -203,7 +230,7 @@ ReadResult appendObjects(od::array& arr, std::vector<T>& out, bool& clean, Decod
 // A list value (or null) read with appendObjects over a cleared `out`.
 template <typename Record, typename T, typename Decode>
 ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool& clean,
-                          InputReleaser& releaser, Decode decodeOne) {
+                          size_t& leftOut, InputReleaser& releaser, Decode decodeOne) {
   od::array arr;
   ReadResult opened = openList(v, arr, isNull);
   if (opened != ReadResult::Taken) return opened;
@@ -211,7 +238,7 @@ ReadResult readObjectList(od::value& v, std::vector<T>& out, bool& isNull, bool&
   if (isNull) return opened;
   size_t count = 0;
   if (!arr.count_elements().get(count)) out.reserve(count);
-  return appendObjects<Record>(arr, out, clean, decodeOne, [&] { releaser.progress(); });
+  return appendObjects<Record>(arr, out, clean, leftOut, decodeOne, [&] { releaser.progress(); });
 }
 
 // Reads the top-level object over `lib`; `hadMedia` tells whether it held
@@ -241,14 +268,17 @@ LibraryDecode decodeTop(od::document& doc, InputReleaser& releaser, Library& lib
     ReadResult r = ReadResult::Taken;
     switch (index) {
       case 0:
-        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, releaser, decodeMediaFile);
+        r = readObjectList<MediaFile>(v, lib.Media, lib.MediaNull, clean, lib.LeftOut, releaser,
+                                      decodeStoredEntry);
         break;
       case 1: {
         auto decodeOne = [](od::object o, Playlist& p, bool& c) {
           p.TrackIDsNull = true;  // a playlist without the key has no list
           return decodePlaylist(o, p, c);
         };
-        r = readObjectList<Playlist>(v, lib.Playlists, lib.PlaylistsNull, clean, releaser, decodeOne);
+        size_t notEntries = 0;  // a playlist is never left out for its shape
+        r = readObjectList<Playlist>(v, lib.Playlists, lib.PlaylistsNull, clean, notEntries, releaser,
+                                     decodeOne);
         break;
       }
       case 2: r = json::readInt64(v, lib.NextID); break;
@@ -280,8 +310,24 @@ json::ReadResult decodeMediaFile(od::object obj, MediaFile& m, bool& clean) {
                       [&](int index, od::value& v) { return readMediaField(index, v, m); });
 }
 
-json::ReadResult appendMediaList(od::array& arr, std::vector<PackedMedia>& out, bool& clean) {
-  return appendObjects<MediaFile>(arr, out, clean, decodeMediaFile, [] {});
+json::ReadResult appendMediaList(od::array& arr, std::vector<PackedMedia>& out, bool& clean,
+                                 size_t& leftOut) {
+  return appendObjects<MediaFile>(arr, out, clean, leftOut, decodeStoredEntry, [] {});
+}
+
+json::ReadResult decodePlaylistRecord(od::object obj, Playlist& p, bool& clean) {
+  p.TrackIDsNull = true;
+  return decodePlaylist(obj, p, clean);
+}
+
+bool entryTextsFit(const MediaFile& m) {
+  for (const std::string* text :
+       {&m.FilePath, &m.Title, &m.Artist, &m.Album, &m.Genre, &m.Year, &m.DurationStr, &m.Bitrate,
+        &m.Codec, &m.SampleRate, &m.MediaType, &m.Thumbnail, &m.Color, &m.DateAdded,
+        &m.DateModified, &m.LastPlayed}) {
+    if (text->size() > kMaxEntryText) return false;
+  }
+  return true;
 }
 
 LibraryDecode decodeLibrary(simdjson::padded_string& text, Library& lib, bool* hadMedia) {

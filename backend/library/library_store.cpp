@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <mutex>
 
 #include "backend/library/library.h"
@@ -56,6 +57,44 @@ std::optional<LibraryDecode> decodeFileInPieces(const std::string& path, Library
   return result;
 }
 
+LibraryDecode salvageFile(const std::string& path, Library& lib) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return LibraryDecode::Invalid;
+  lib.LeftOut = 0;
+  LibraryDecode result = salvageLibrary(fd, lib);
+  ::close(fd);
+  return result;
+}
+
+// Larger than this, a file that is not in our layout is not read whole (its
+// text and parse index would sit beside the store): the salvage reader
+// takes it a buffer at a time.
+constexpr off_t kMaxWholeRead = off_t{64} << 20;
+
+off_t fileSize(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Decodes the file at `path` (present, starting like an object) over
+// `lib`: in pieces when it has our layout, else whole when it is small,
+// else, and whenever those fail, by the salvage reader. True when every
+// value was taken.
+bool decodeFile(const std::string& path, bool present, Library& lib) {
+  lib.LeftOut = 0;
+  if (std::optional<LibraryDecode> inPieces = decodeFileInPieces(path, lib))
+    return *inPieces == LibraryDecode::Clean;
+  if (fileSize(path) <= kMaxWholeRead) {
+    simdjson::padded_string text;
+    if (!json::loadPadded(path, text)) return !present;  // cannot be read (no permission, I/O)
+    if (onlyWhitespace(text)) return true;
+    lib.LeftOut = 0;
+    LibraryDecode whole = decodeLibrary(text, lib);
+    if (whole != LibraryDecode::Invalid) return whole == LibraryDecode::Clean;
+  }
+  return salvageFile(path, lib) == LibraryDecode::Clean;
+}
+
 }  // namespace
 
 std::string libraryPath() { return joinPath(dataFolder(), "library.json"); }
@@ -81,20 +120,12 @@ void Library::Load(const std::string& path, const std::function<void()>& locked)
     } else if (state != FileState::Missing) {
       // Anything not taken whole is kept beside before the first save
       // replaces it, so no user data is ever destroyed by a load.
-      std::optional<LibraryDecode> inPieces = decodeFileInPieces(filePath_, *this);
-      simdjson::padded_string text;
-      if (inPieces) {
-        if (*inPieces != LibraryDecode::Clean) setAsidePending_ = filePath_;
-      } else if (!json::loadPadded(filePath_, text)) {
-        // Exists but cannot be read (no permission, a folder, I/O error).
-        if (state == FileState::Present) setAsidePending_ = filePath_;
-      } else if (!onlyWhitespace(text)) {
-        if (decodeLibrary(text, *this) != LibraryDecode::Clean) setAsidePending_ = filePath_;
-      }
+      if (!decodeFile(filePath_, state == FileState::Present, *this)) setAsidePending_ = filePath_;
     }
     if (NextID == 0) NextID = 1;
     if (NextPID == 0) NextPID = 1;
-    rebuildIndexes();
+    if (!indexLoadedEntries()) setAsidePending_ = filePath_;
+    keepCountersAboveIds();
     reconciled = reconcileMediaTypes();
   }
   if (reconciled) Save();
@@ -207,6 +238,57 @@ std::string Library::readyToWrite() {
   }
   setAsidePending_.clear();
   return {};
+}
+
+std::optional<Library::Damage> Library::KeepDamagedFileAside() {
+  Damage damage;
+  {
+    std::lock_guard saving(saveMu_);
+    if (setAsidePending_.empty()) return std::nullopt;
+    {
+      std::shared_lock lock(mu);
+      damage.recovered = Media.size();
+      damage.leftOut = LeftOut;
+    }
+    damage.keptAs = setAsideBadFile(setAsidePending_);
+    if (!damage.keptAs.empty()) setAsidePending_.clear();
+  }
+  // Only once the original is safe beside: otherwise the next save tries
+  // again and refuses to write over it.
+  if (!damage.keptAs.empty()) Save();
+  return damage;
+}
+
+// A file cut short loses its counters at the end, and a damaged one may
+// hold any numbers: a new entry or playlist must never get an id that a
+// recovered one holds.
+void Library::keepCountersAboveIds() {
+  for (const PackedMedia& m : Media) {
+    if (m.id() >= NextID && m.id() < INT64_MAX) NextID = m.id() + 1;
+  }
+  for (const Playlist& p : Playlists) {
+    if (p.ID >= NextPID && p.ID < INT64_MAX) NextPID = p.ID + 1;
+  }
+}
+
+bool Library::indexLoadedEntries() {
+  ++reshapes_;
+  indexById.clear();
+  indexByPath.clear();
+  indexById.reserve(Media.size());
+  indexByPath.reserve(Media.size());
+  // Two entries with one id or one path would make every lookup find only
+  // the first; the later ones are dropped where they stand.
+  size_t kept = 0;
+  for (size_t i = 0; i < Media.size(); ++i) {
+    if (indexById.contains(Media[i].id()) || indexByPath.contains(Media[i].filePath())) continue;
+    if (kept != i) Media[kept] = std::move(Media[i]);
+    indexAppended(kept++);
+  }
+  const size_t dropped = Media.size() - kept;
+  Media.erase(Media.begin() + std::ptrdiff_t(kept), Media.end());
+  LeftOut += dropped;
+  return dropped == 0;
 }
 
 void Library::rebuildIndexes() {

@@ -138,7 +138,11 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)), current
   std::string text;
   struct stat st{};
   bool exists = ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (readWholeFile(path_, text)) {
+  if (exists && st.st_size > kMaxSettingsFile) {
+    // Twenty short values never come near this; reading it would hold the
+    // start for as long as the file takes to read and parse.
+    setAsidePending_ = path_;
+  } else if (readWholeFile(path_, text)) {
     bool clean = true;
     bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
     Settings decoded = current_;
@@ -148,6 +152,16 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)), current
   } else if (exists) {
     setAsidePending_ = path_;
   }
+}
+
+std::optional<std::string> SettingsStore::keepDamagedFileAside() {
+  std::unique_lock lock(mu_);
+  if (setAsidePending_.empty()) return std::nullopt;
+  std::string keptAs = setAsideBadFile(setAsidePending_);
+  if (keptAs.empty()) return keptAs;  // the next save tries again, and refuses to overwrite it
+  setAsidePending_.clear();
+  writeFileAtomic(path_, encodeSettings(current_));
+  return keptAs;
 }
 
 Settings SettingsStore::get() const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ struct Settings {
 };
 
 Settings DefaultSettings();
+// A settings file larger than this is not read at all: it is set aside.
+constexpr long kMaxSettingsFile = 1 << 20;
 // <data folder>/settings.json
 std::string settingsPath();
 
@@ -53,6 +56,11 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::string& path() const { return path_; }
+  // Called once at start-up: when the file was not taken whole (damaged,
+  // unreadable, larger than kMaxSettingsFile), moves it aside now and writes
+  // the record taken from it. Where it went (empty when it could not be
+  // moved), or nullopt when the file was whole or missing.
+  std::optional<std::string> keepDamagedFileAside();
   Settings get() const;
   std::string save(const Settings& s);  // empty on success
   // Changes the current record and saves it as one step, so that two

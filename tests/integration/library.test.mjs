@@ -3,7 +3,8 @@
 // refused arguments.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { Bridge, BridgeError } from '../e2e/bridge.mjs';
 import { generateFixtures, musicFolder, sleep } from './fixtures.mjs';
@@ -151,4 +152,26 @@ test('remove and clear: unknown ids are no error; clearing empties the library',
   await assert.rejects(b.call('removeFromLibrary', 2.5), BridgeError);
   assert.deepEqual(await b.call('clearLibrary'), { ok: true });
   assert.ok([null, 0].includes((await b.call('getLibrary'))?.length ?? null));
+});
+
+test('getStartupNotices: a cut library is recovered and reported once; a normal start has nothing to say', async () => {
+  const home = mkdtempSync(path.join(tmpdir(), 'ostrel-home-'));
+  try {
+    mkdirSync(path.join(home, 'OstrelMediaPlayer'));
+    const entries = [1, 2, 3].map((id) => `{"id": ${id}, "filePath": "/m/${id}.mp3", "mediaType": "audio"}`);
+    const whole = `{"media": [${entries.join(', ')}], "playlists": null, "nextId": 4, "nextPid": 1}`;
+    writeFileSync(path.join(home, 'OstrelMediaPlayer', 'library.json'), whole.slice(0, whole.indexOf('{"id": 3')));
+    const first = await Bridge.start({ home });
+    const notices = await first.call('getStartupNotices');
+    await first.close();
+    const kept = readdirSync(path.join(home, 'OstrelMediaPlayer')).filter((n) => n.startsWith('library.json.bad-'));
+    assert.equal(kept.length, 1);
+    assert.deepEqual(notices, [`Your library file was damaged. 2 of its entries were recovered; the damaged file was kept as ${kept[0]}`]);
+    const again = await Bridge.start({ home });
+    assert.deepEqual(await again.call('getStartupNotices'), []);
+    assert.equal((await again.call('getLibrary')).length, 2);
+    await again.close();
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
 });

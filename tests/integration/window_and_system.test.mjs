@@ -29,7 +29,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'nativeIsPlaying', 'nativeGetPosition',
     'openMiniPlayer', 'closeMiniPlayer', 'pushMiniState', 'pushPlayerState',
     'getAudioOutput', 'saveLyricsFile',
-    'getLibraryFolders', 'removeLibraryFolder', 'getUnavailableMedia',
+    'getLibraryFolders', 'removeLibraryFolder', 'getUnavailableMedia', 'getStartupNotices',
   ].sort());
 });
 

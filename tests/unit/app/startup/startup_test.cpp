@@ -24,7 +24,7 @@ struct HomeGuard {
 // The store as the player has it once the background load has run.
 void loadStore(CoreState& core) {
   Tasks tasks(1);
-  loadLibraryInBackground(*core.library, tasks);
+  loadLibraryInBackground(*core.library, tasks, *core.notices);
   tasks.shutdown();  // waits for the load
 }
 

@@ -33,11 +33,11 @@ std::vector<BadCase> badCases() {
       {"empty", "", 0, 1, 1, false},
       {"blank", "  \n ", 0, 1, 1, false},
       {"cut off", full.substr(0, full.size() / 2), 0, 1, 1, true},
-      {"cut before the end", full.substr(0, full.size() - 1), 0, 1, 1, true},
+      {"cut before the end", full.substr(0, full.size() - 1), 1, 5, 1, true},  // "2" may have been "25"
       {"byte-order mark", "\xEF\xBB\xBF" + full, 0, 1, 1, true},
       {"not JSON", "hello world", 0, 1, 1, true},
       {"an array", "[1, 2]", 0, 1, 1, true},
-      {"text after the object", full + " {}", 0, 1, 1, true},
+      {"text after the object", full + " {}", 1, 5, 2, true},
       {"counters zero", R"({"nextId": 0, "nextPid": 0})", 0, 1, 1, false},
       {"negative counters", R"({"nextId": -5, "nextPid": -1})", 0, -5, -1, false},
       {"counter as text", R"({"nextId": "9", "nextPid": 3})", 0, 1, 3, true},
@@ -47,7 +47,7 @@ std::vector<BadCase> badCases() {
       {"keys in any case", R"({"MEDIA": [)" + kEntry + R"(], "NextID": 5, "nextpid": 7})", 1, 5, 7, false},
       {"duplicate keys differing in case", R"({"nextId": 5, "NEXTID": 7, "nextPid": 2})", 0, 7, 2, true},
       {"unknown keys", R"({"version": 3, "media": [], "extra": {"a": [1]}, "nextId": 2})", 0, 2, 1, false},
-      {"invalid UTF-8 in a text", "{\"media\": [{\"id\": 1, \"title\": \"a\xFF\"}], \"nextId\": 2}", 1, 2, 1, true},
+      {"invalid UTF-8 in a text", "{\"media\": [{\"id\": 1, \"filePath\": \"/a\", \"title\": \"a\xFF\"}], \"nextId\": 2}", 1, 2, 1, true},
   };
 }
 
@@ -80,13 +80,13 @@ TEST(LibraryLoad, BrokenFilesLoadAndLoseNothingOnDisk) {
 TEST(LibraryLoad, WronglyTypedFieldsKeepTheirDefaultsAndTheRestIsTaken) {
   TempFolder dir;
   std::string path = dir.file("library.json");
-  writeText(path, R"({"media": [{"id": "7", "filePath": "/a.mp3", "title": 5, "artist": "X",
+  writeText(path, R"({"media": [{"id": 7, "filePath": "/a.mp3", "title": 5, "artist": "X",
     "duration": "long", "width": 1.5, "favorite": 1, "playCount": 3, "mediaType": "audio"}],
     "playlists": [{"id": 2, "name": ["n"], "trackIds": [1, "two", 3, null]}], "nextId": 9})");
   auto lib = Library::NewLibrary(path);
   ASSERT_EQ(lib->Media.size(), 1u);
   const MediaFile m = lib->Media[0].unpack();
-  EXPECT_EQ(m.ID, 0);
+  EXPECT_EQ(m.ID, 7);
   EXPECT_EQ(m.FilePath, "/a.mp3");
   EXPECT_EQ(m.Title, "");
   EXPECT_EQ(m.Artist, "X");
