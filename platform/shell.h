@@ -19,8 +19,9 @@ class DesktopShell {
   virtual void openWithDefault(const std::string& path) = 0;
   virtual void openUrl(const std::string& url) = 0;
   // The file manager with the file selected; its folder when that fails
-  // (known only from the file manager's answer, hence the wait).
-  virtual void showInFileManager(const std::string& path) = 0;
+  // (known only from the file manager's answer, hence the wait). False when
+  // neither a file manager nor a program for folders took it.
+  virtual bool showInFileManager(const std::string& path) = 0;
 };
 
 // The desktop of this system (GIO: default applications, the

@@ -14,10 +14,10 @@ void bindSystem(AppContext& app) {
     if (app.onUiReady) app.onUiReady();  // e.g. the player's own command line
     return kNullResult;
   });
-  // Answers at once; the file manager's reply is waited for on the pool.
-  bindJson<std::string>(app.host, "showInExplorer", [&app](const std::string& path) {
-    app.tasks.run([&app, path] { app.shell.showInFileManager(path); });
-    return okResult();
+  // The file manager's reply is waited for on the pool; the page hears
+  // whether anything showed the file.
+  bindLater<std::string>(app.host, app.tasks, "showInExplorer", [&app](const std::string& path) {
+    return std::string(app.shell.showInFileManager(path) ? "{\"ok\":true}" : "{\"ok\":false}");
   });
   bindJson<std::string>(app.host, "playSystem", [&app](const std::string& path) {
     app.shell.openWithDefault(path);

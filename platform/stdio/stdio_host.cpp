@@ -183,8 +183,10 @@ void StdioShell::openUrl(const std::string& url) {
   channel_.writeLine("{\"shell\":\"url\",\"url\":" + jsonString(url) + "}");
 }
 
-void StdioShell::showInFileManager(const std::string& path) {
+// The line's reader stands in for the file manager: it always takes it.
+bool StdioShell::showInFileManager(const std::string& path) {
   channel_.writeLine("{\"shell\":\"show\",\"path\":" + jsonString(path) + "}");
+  return true;
 }
 
 }  // namespace ostrel

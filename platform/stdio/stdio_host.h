@@ -115,7 +115,7 @@ class StdioShell : public DesktopShell {
   explicit StdioShell(StdioChannel& channel) : channel_(channel) {}
   void openWithDefault(const std::string& path) override;
   void openUrl(const std::string& url) override;
-  void showInFileManager(const std::string& path) override;
+  bool showInFileManager(const std::string& path) override;
 
  private:
   StdioChannel& channel_;

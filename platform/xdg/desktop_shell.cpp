@@ -18,11 +18,12 @@ std::string fileUri(const std::string& path) {
   return out;
 }
 
-void launchUri(const std::string& uri) {
-  if (uri.empty()) return;
+bool launchUri(const std::string& uri) {
+  if (uri.empty()) return false;
   GError* error = nullptr;
-  g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+  const bool started = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
   if (error) g_error_free(error);
+  return started;
 }
 
 bool fileManagerShowItem(const std::string& uri) {
@@ -47,17 +48,19 @@ class GioShell : public DesktopShell {
  public:
   void openWithDefault(const std::string& path) override { launchUri(fileUri(path)); }
   void openUrl(const std::string& url) override { launchUri(url); }
-  void showInFileManager(const std::string& path) override {
-    if (fileManagerShowItem(fileUri(path))) return;
+  bool showInFileManager(const std::string& path) override {
+    if (fileManagerShowItem(fileUri(path))) return true;
+    bool shown = false;
     GFile* file = g_file_new_for_path(path.c_str());
     GFile* parent = g_file_get_parent(file);
     if (parent) {
       char* uri = g_file_get_uri(parent);
-      if (uri) launchUri(uri);
+      if (uri) shown = launchUri(uri);
       g_free(uri);
       g_object_unref(parent);
     }
     g_object_unref(file);
+    return shown;
   }
 };
 

@@ -16,9 +16,9 @@ const LIB = [
   e(6, 'Moe', '', 'Jazz', { duration: 0 }),
 ];
 
-test('groups: distinct non-empty values by character codes, counts, first entry', () => {
+test('groups: distinct non-empty values in the one order of texts, counts, first entry', () => {
   const brief = (gs) => gs.map((g) => [g.name, g.count, g.first.id]);
-  assert.deepEqual(brief(groupBy(LIB, 'artist')), [['Moe', 1, 6], ['Zed', 2, 2], ['abba', 2, 1]]);
+  assert.deepEqual(brief(groupBy(LIB, 'artist')), [['abba', 2, 1], ['Moe', 1, 6], ['Zed', 2, 2]]);
   assert.deepEqual(brief(groupBy(LIB, 'album')), [['Blue', 2, 4], ['Gold', 2, 1]]);
   assert.deepEqual(brief(groupBy(LIB, 'genre')), [['Jazz', 1, 6], ['Pop', 2, 1], ['Rock', 2, 2]]);
   assert.deepEqual(groupBy([], 'artist'), []);

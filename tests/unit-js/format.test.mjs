@@ -3,9 +3,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setMediaUrl, fileHttpUrl } from '../../ui/index/src/core/media-url.js';
 import {
-  formatTime, formatBytes, escapeHtml, hexToRgba, minutesLeft,
+  formatTime, formatBytes, escapeHtml, hexToRgba, minutesLeft, folderOf, bitrateText, sampleRateText,
 } from '../../ui/index/src/core/format.js';
-import { lookup, STRINGS } from '../../ui/index/src/core/i18n-table.js';
+import { lookup, STRINGS, LANGUAGE_NAMES } from '../../ui/index/src/core/i18n-table.js';
 
 test('formatTime', () => {
   const cases = [
@@ -58,9 +58,23 @@ test('hexToRgba and minutesLeft', () => {
 });
 
 test('language table', () => {
-  assert.deepEqual(Object.keys(STRINGS.fa), Object.keys(STRINGS.en));
+  // Every listed language has a whole table.
+  for (const [code] of LANGUAGE_NAMES) assert.deepEqual(Object.keys(STRINGS[code]), Object.keys(STRINGS.en));
   assert.equal(lookup('en', 'nothingPlaying'), 'Nothing playing');
-  assert.equal(lookup('fa', 'library'), 'کتابخانه');
-  assert.equal(lookup('fa', 'no-such-key'), 'no-such-key');
+  assert.equal(lookup('en', 'no-such-key'), 'no-such-key');
+  assert.equal(lookup('fa', 'music'), 'Music'); // not (yet) a listed language
   assert.equal(lookup('de', 'music'), 'Music');
+});
+
+test('file details as people read them', () => {
+  for (const [stored, want] of [['99123 bps', '99 kbps'], ['1411 kbps', '1411 kbps'], ['320000', '320 kbps'],
+    ['', '-'], [undefined, '-'], ['0 bps', '-'], ['VBR', 'VBR']]) {
+    assert.equal(bitrateText(stored), want, String(stored));
+  }
+  for (const [stored, want] of [['44100', '44.1 kHz'], ['48000', '48 kHz'], ['22050', '22.1 kHz'], ['', '-'], [0, '-']]) {
+    assert.equal(sampleRateText(stored), want, String(stored));
+  }
+  for (const [path, want] of [['/music/a/b.mp3', '/music/a'], ['/b.mp3', '/'], ['b.mp3', '']]) {
+    assert.equal(folderOf(path), want, path);
+  }
 });

@@ -16,7 +16,8 @@ const ids = (list) => list.map((m) => m.id);
 
 test('sort by each field and direction, stable on ties', () => {
   const cases = [
-    ['title', 'asc', [2, 3, 1, 4]], ['title', 'desc', [4, 1, 2, 3]],
+    // 'alpha' and 'Alpha' differ by case only: lower case first, the last tie-break.
+    ['title', 'asc', [3, 2, 1, 4]], ['title', 'desc', [4, 1, 2, 3]],
     ['artist', 'asc', [2, 4, 1, 3]], ['duration', 'asc', [2, 4, 1, 3]],
     ['duration', 'desc', [1, 3, 4, 2]], ['playCount', 'desc', [2, 1, 3, 4]],
     ['dateAdded', 'desc', [2, 4, 1, 3]], ['dateAdded', 'asc', [3, 1, 2, 4]],
@@ -26,9 +27,27 @@ test('sort by each field and direction, stable on ties', () => {
   assert.deepEqual(ids(lib), [1, 2, 3, 4], 'input untouched');
 });
 
-test('search over title, artist, album and genre in any case', () => {
-  const cases = [['', [1, 2, 3, 4]], ['  ROCK ', [1, 3]], ['alp', [2, 3]], ['zed', [1, 3]], ['nothing', []]];
+test('search over title, artist, album and genre in any case and without accents', () => {
+  const cases = [['', [1, 2, 3, 4]], ['  ROCK ', [1, 3]], ['alp', [2, 3]], ['zed', [1, 3]], ['nothing', []],
+    ['zéd', [1, 3]], ['GÀMMA', [4]]];
   for (const [q, want] of cases) assert.deepEqual(ids(searchMedia(lib, q)), want, q);
+});
+
+test('one order of texts: accents and case aside, numbers by value, no leading "The" for artists', () => {
+  const order = (field, values) => sortMedia(values.map((v, i) => ({ id: i, [field]: v })), field, 'asc').map((m) => m[field]);
+  const cases = [
+    ['title', ['Zephyr', 'Zéro', 'Ångström', 'Ça va', 'Étude No. 10', 'Étude No. 2'],
+      ['Ångström', 'Ça va', 'Étude No. 2', 'Étude No. 10', 'Zephyr', 'Zéro']],
+    ['title', ['Track 10', 'Track 2', 'Track 1'], ['Track 1', 'Track 2', 'Track 10']],
+    ['artist', ['Zebra Crossing', 'Élodie Martin', 'The Beatles', 'Beach Boys'],
+      ['Beach Boys', 'The Beatles', 'Élodie Martin', 'Zebra Crossing']],
+    ['title', ['Cafe', 'café', 'Café', 'cafe'], ['cafe', 'Cafe', 'café', 'Café']],
+  ];
+  for (const [field, input, want] of cases) assert.deepEqual(order(field, input), want, input.join(', '));
+  // Equal texts keep library order, in both directions.
+  const same = [{ id: 1, title: 'X' }, { id: 2, title: 'X' }, { id: 3, title: 'X' }];
+  assert.deepEqual(ids(sortMedia(same, 'title', 'asc')), [1, 2, 3]);
+  assert.deepEqual(ids(sortMedia(same, 'title', 'desc')), [1, 2, 3]);
 });
 
 test('fixed orders of the recent, most played and continue rows', () => {

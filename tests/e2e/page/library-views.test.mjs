@@ -202,23 +202,12 @@ test('an arriving thumbnail replaces the placeholder, also for cards drawn later
   await page.close();
 });
 
-test('Persian turns the page right to left with the translated texts', async () => {
+test('a stored language the page does not have whole shows the page in English, left to right', async () => {
   const { page } = await openPage(browser, { media: [makeEntry(1)], settings: { language: 'fa' } });
-  assert.equal(await page.getAttribute('html', 'dir'), 'rtl');
-  assert.equal(await page.getAttribute('html', 'lang'), 'fa');
-  assert.equal(await page.textContent('#app-title'), 'Ostrel مدیا پلیر');
-  assert.equal(await page.getAttribute('#search-input', 'placeholder'), 'جستجوی کتابخانه...');
-  assert.equal(await page.textContent('.nav-item[data-view="library"] .nav-label'), 'کتابخانه');
-  assert.equal(await page.textContent('.np-title'), 'چیزی پخش نمیشود');
-  const side = await page.evaluate(() => {
-    const s = document.getElementById('sidebar').getBoundingClientRect();
-    const c = document.getElementById('content-area').getBoundingClientRect();
-    return s.left > c.left;
-  });
-  assert.ok(side, 'sidebar on the right');
-  await page.evaluate(() => applyLanguage('en'));
   assert.equal(await page.getAttribute('html', 'dir'), 'ltr');
-  assert.equal(await page.textContent('.np-title'), 'Nothing playing');
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  assert.equal(await page.textContent('#app-title'), 'Ostrel Media Player');
+  assert.equal(await page.textContent('.nav-item[data-view="library"] .nav-label'), 'Library');
   await page.close();
 });
 

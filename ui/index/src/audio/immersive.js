@@ -12,21 +12,20 @@ import { toggleMute } from '../playback/controls.js';
 import { animationLoop } from '../core/anim-loop.js';
 import { extractDominantColor } from '../library/dominant-color.js';
 import { on } from '../core/events.js';
+import { changeSetting } from '../core/settings-save.js';
 import { graph } from './graph-nodes.js';
 import {
   prepareCanvas, drawBars, barGradient, drawWave, drawCircle, drawIdleWave, themeColor,
 } from './viz-draw.js';
 
 export const FS_MODES = ['bars', 'wave', 'circle'];
-const MODE_ICONS = { bars: 'expand', wave: 'mic', circle: 'chart' };
+const MODE_ICONS = { bars: 'chart', wave: 'wave', circle: 'ring' };
 const LAYER_ID = 'fs-viz';
 
-// The mode the view starts in comes from the "Visualizer mode" setting
-// (0 bars, 1 wave, 2 circle) and is kept for the page's life.
-let mode = null;
+// The mode is the "Visualizer mode" setting (0 bars, 1 wave, 2 circle): the
+// view opens in it, and a mode picked in the view is kept there.
 function currentMode() {
-  if (mode === null) mode = FS_MODES[Number(S.settings?.visualizerMode) || 0] || 'bars';
-  return mode;
+  return FS_MODES[Number(S.settings?.visualizerMode) || 0] || 'bars';
 }
 
 function accentOf(m) {
@@ -112,7 +111,7 @@ function wire(el, m) {
   });
   for (const b of el.querySelectorAll('.fsv-mode')) {
     b.addEventListener('click', () => {
-      mode = b.dataset.mode;
+      changeSetting('visualizerMode', FS_MODES.indexOf(b.dataset.mode));
       renderFsViz();
     });
   }

@@ -20,7 +20,21 @@ export function modalOverlay(html, onClose, size = 'normal') {
     btn.addEventListener('click', () => closeDialog(overlay, true));
   }
   document.body.appendChild(overlay);
+  focusFirstField(overlay);
   return overlay;
+}
+
+// Keys typed after a dialog opens belong to it: its first field takes the
+// focus, or the box itself when it has none.
+function focusFirstField(overlay) {
+  const field = overlay.querySelector('input:not([type=hidden]):not([disabled]), select, textarea');
+  if (field) {
+    field.focus();
+    return;
+  }
+  const box = overlay.querySelector('.modal');
+  box.tabIndex = -1;
+  box.focus();
 }
 
 // Removes the dialog; `notify` runs its close function (a close from

@@ -65,3 +65,35 @@ export function localDateTime(stamp) {
   const d = new Date(stamp);
   return Number.isNaN(d.getTime()) ? String(stamp) : d.toLocaleString();
 }
+
+// A stored RFC 3339 time as the local date alone; "" when unreadable.
+export function localDate(stamp) {
+  if (!stamp) return '';
+  const d = new Date(stamp);
+  return Number.isNaN(d.getTime()) ? '' : d.toLocaleDateString();
+}
+
+// The folder part of a file path ("/" for a file at the top).
+export function folderOf(path) {
+  const text = String(path || '');
+  const cut = Math.max(text.lastIndexOf('/'), text.lastIndexOf('\\'));
+  if (cut < 0) return '';
+  return cut === 0 ? '/' : text.slice(0, cut);
+}
+
+// A stored bit rate ("99123 bps", "1411 kbps", or a bare number of bits per
+// second) as people read it: "99 kbps".
+export function bitrateText(stored) {
+  const m = /^\s*(\d+(?:\.\d+)?)\s*(bps|kbps)?\s*$/i.exec(String(stored ?? ''));
+  if (!m) return stored ? String(stored) : '-';
+  const bps = Number(m[1]) * ((m[2] || 'bps').toLowerCase() === 'kbps' ? 1000 : 1);
+  if (!(bps > 0)) return '-';
+  return `${Math.round(bps / 1000)} kbps`;
+}
+
+// A sample rate in hertz as "44.1 kHz" or "48 kHz".
+export function sampleRateText(stored) {
+  const hz = Number(String(stored ?? '').trim());
+  if (!(hz > 0)) return stored ? String(stored) : '-';
+  return `${Number((hz / 1000).toFixed(1))} kHz`;
+}

@@ -1,4 +1,6 @@
-// The translated texts. Every other text of the page is English.
+// The translated texts. A language joins the list only once every text
+// the page shows is translated; a stored language that is not here shows
+// the page in English.
 
 export const STRINGS = {
   en: {
@@ -19,30 +21,14 @@ export const STRINGS = {
     nothingPlaying: 'Nothing playing',
     selectTrack: 'Select a track to begin',
   },
-  fa: {
-    appTitle: 'Ostrel مدیا پلیر',
-    appSub: 'رسانه شما، با زیبایی پخش شود',
-    search: 'جستجوی کتابخانه...',
-    library: 'کتابخانه',
-    nowPlaying: 'در حال پخش',
-    music: 'موسیقی',
-    video: 'ویدئوها',
-    recent: 'اخیراً اضافه شده',
-    favorites: 'محبوبها',
-    mostPlayed: 'بیشترین پخش',
-    stats: 'آمار',
-    artists: 'هنرمندان',
-    albums: 'آلبومها',
-    genres: 'ژانرها',
-    nothingPlaying: 'چیزی پخش نمیشود',
-    selectTrack: 'یک آهنگ انتخاب کنید',
-  },
 };
 
 export const LANGUAGE_NAMES = [
   ['en', 'English'],
-  ['fa', 'فارسی (Persian)'],
 ];
+
+// Languages written right to left turn the whole layout around.
+export const RTL_LANGUAGES = new Set(['ar', 'fa', 'he', 'ur']);
 
 export function lookup(lang, key) {
   const table = STRINGS[lang] || STRINGS.en;

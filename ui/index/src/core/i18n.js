@@ -1,5 +1,5 @@
 // Current language, text lookup and switching.
-import { lookup } from './i18n-table.js';
+import { lookup, STRINGS, RTL_LANGUAGES } from './i18n-table.js';
 import { renders } from './renders.js';
 
 let lang = 'en';
@@ -13,9 +13,9 @@ export function t(key) {
 }
 
 export function applyLanguage(code) {
-  lang = code || 'en';
+  lang = Object.prototype.hasOwnProperty.call(STRINGS, code) ? code : 'en';
   const root = document.documentElement;
-  root.setAttribute('dir', lang === 'fa' ? 'rtl' : 'ltr');
+  root.setAttribute('dir', RTL_LANGUAGES.has(lang) ? 'rtl' : 'ltr');
   root.setAttribute('lang', lang);
   const title = document.getElementById('app-title');
   if (title) title.textContent = t('appTitle');

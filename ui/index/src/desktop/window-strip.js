@@ -18,7 +18,24 @@ function button(id, fn) {
   });
 }
 
+// The window fills the work area only when maximised (the frameless window
+// has no border of its own): the button then offers to restore it.
+export function maximizeLabel() {
+  const full = window.outerWidth >= screen.availWidth && window.outerHeight >= screen.availHeight;
+  return full ? 'Restore' : 'Maximize';
+}
+
+function labelMaximizeButton() {
+  const btn = document.getElementById('wf-max');
+  if (!btn) return;
+  const label = maximizeLabel();
+  btn.title = label;
+  btn.setAttribute('aria-label', label);
+}
+
 export function wireWindowStrip() {
+  labelMaximizeButton();
+  window.addEventListener('resize', labelMaximizeButton);
   button('wf-min', () => go('win_minimize').catch(() => {}));
   button('wf-max', maximizeOrVideoFs);
   button('wf-close', () => go('win_close').catch(() => {}));

@@ -1,7 +1,7 @@
 // The properties of one entry, as label and value rows.
 import { mediaById } from '../core/state.js';
 import {
-  escapeHtml as esc, formatTime, formatBytes, localDateTime,
+  escapeHtml as esc, formatTime, formatBytes, localDateTime, folderOf, bitrateText, sampleRateText,
 } from '../core/format.js';
 import { modalOverlay, dialogShell } from '../core/dialog-frame.js';
 
@@ -27,12 +27,13 @@ export function propertyRows(m) {
     ['Year', dash(m.year)],
     ['Type', String(m.mediaType || '').toUpperCase()],
     ['File name', fileNameOf(m.filePath)],
+    ['Folder', folderOf(m.filePath) || '-'],
     ['Duration', formatTime(m.duration)],
     ['File size', m.fileSize ? formatBytes(m.fileSize) : '-'],
     ['Codec', dash(m.codec)],
-    ['Bitrate', dash(m.bitrate)],
+    ['Bitrate', bitrateText(m.bitrate)],
     ['Resolution', video ? `${m.width}×${m.height}` : '-'],
-    ['Sample rate', dash(m.sampleRate)],
+    ['Sample rate', sampleRateText(m.sampleRate)],
     ['Channels', channelsText(Number(m.channels) || 0)],
     ['Plays', String(Number(m.playCount) || 0)],
     ['Last played', localDateTime(m.lastPlayed) || '-'],

@@ -11,6 +11,7 @@ import { applyLanguage } from '../core/i18n.js';
 import { saveSettingsDebounced, changeSetting } from '../core/settings-save.js';
 import { setPlaybackRate, SPEEDS } from '../playback/controls.js';
 import { emit } from '../core/events.js';
+import { LANGUAGE_NAMES } from '../core/i18n-table.js';
 import { toggleVisualizer } from '../bar/bar.js';
 import { closeMenus } from '../core/menu-frame.js';
 import { openSettingDropdown, speedLabel } from '../bar/dropdowns.js';
@@ -29,7 +30,7 @@ function store(key, value) {
 // [label, setting key, choices [value, label, swatch?], apply(value)].
 const ROWS = [
   ['Theme', 'theme', THEMES.map(([k, name, sw]) => [k, name, sw]), (v) => { applyTheme(v); saveSettingsDebounced(); }],
-  ['Language', 'language', [['en', 'English'], ['fa', 'فارسی (Persian)']], (v) => { store('language', v); applyLanguage(v); }],
+  ['Language', 'language', LANGUAGE_NAMES, (v) => { store('language', v); applyLanguage(v); }],
   null,
   ['Layout', 'layout', [['grid', 'Grid'], ['list', 'List']], (v) => { store('layout', v); emit('layout-changed'); renders.content(); }],
   ['Sort by', 'sortField', SORT_FIELDS, (v) => { store('sortField', v); renders.content(); }],

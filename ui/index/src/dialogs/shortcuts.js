@@ -1,11 +1,15 @@
 // Keyboard shortcuts and their help overlay. Keys typed into a text field
-// stay there; everything else acts on the player, also while a dialog is
-// open. Escape closes the nearest thing: a menu, the top dialog, then the
-// immersive view.
-import { S } from '../core/state.js';
+// stay there. While a dialog or a menu is open only Escape acts (Tab and
+// Enter work inside it as usual), so typing into a dialog never changes a
+// setting behind it. A key held with Ctrl, Alt or Super is never taken as a
+// single-letter shortcut. Escape closes the nearest thing: a menu, the top
+// dialog, then the immersive view.
+import { S, currentMedia } from '../core/state.js';
 import { escapeHtml as esc } from '../core/format.js';
 import { openFsViz, closeFsViz } from '../audio/immersive.js';
 import { togglePlay, next, prev, seek } from '../playback/playback.js';
+import { isVideo } from '../playback/elements.js';
+import { toggleVideoFullscreen } from '../video/video-overlay.js';
 import { setVolume, toggleMute, toggleShuffle, cycleRepeat } from '../playback/controls.js';
 import { toggleEqualizer, toggleQueuePanel } from '../bar/bar.js';
 import { closeMenus, menusOpen } from '../core/menu-frame.js';
@@ -23,7 +27,9 @@ export const SHORTCUT_ROWS = [
   ['R', 'Cycle repeat (off / all / one)'],
   ['Q', 'Toggle play queue'],
   ['E', 'Toggle equalizer'],
-  ['F', 'Full-screen visualizer'],
+  ['F', 'Full-screen visualizer (video: full screen)'],
+  ['Ctrl + F  or  /', 'Search the library'],
+  ['?', 'Show these shortcuts'],
   ['Esc', 'Close full-screen visualizer'],
 ];
 
@@ -75,14 +81,57 @@ const KEYS = {
   r: cycleRepeat,
   q: toggleQueuePanel,
   e: toggleEqualizer,
-  f: () => openFsViz(),
+  f: toggleFullView,
   '?': toggleShortcuts,
-  '/': toggleShortcuts,
+  '/': () => { focusSearch(); return true; },
   Escape: escape,
 };
 
+// F gives the current entry the whole screen: the picture for a video,
+// the visualiser for audio.
+function toggleFullView() {
+  if (isVideo(currentMedia())) toggleVideoFullscreen();
+  else openFsViz();
+}
+
+export function focusSearch() {
+  const input = document.getElementById('search-input');
+  if (!input) return;
+  input.focus();
+  input.select();
+}
+
+function dialogOrMenuOpen() {
+  return menusOpen() || !!document.querySelector('.modal-overlay');
+}
+
+// Escape in the search box clears it first, and leaves it once empty.
+function onSearchKey(ev) {
+  if (ev.key !== 'Escape' || ev.target.id !== 'search-input') return false;
+  ev.preventDefault();
+  const input = ev.target;
+  if (input.value) {
+    input.value = '';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  } else {
+    input.blur();
+  }
+  return true;
+}
+
 export function onKeyDown(ev) {
-  if (isTyping(ev.target) || !S.settings) return;
+  if (!S.settings) return;
+  if (onSearchKey(ev)) return;
+  // Ctrl+F searches from anywhere but a dialog; no other chord is ours.
+  if ((ev.ctrlKey || ev.metaKey) && !ev.altKey && ev.key.toLowerCase() === 'f') {
+    if (dialogOrMenuOpen()) return;
+    ev.preventDefault();
+    focusSearch();
+    return;
+  }
+  if (ev.ctrlKey || ev.altKey || ev.metaKey) return;
+  if (isTyping(ev.target)) return;
+  if (dialogOrMenuOpen() && ev.key !== 'Escape') return;
   const key = ev.key.length === 1 ? ev.key.toLowerCase() : ev.key;
   const fn = KEYS[key];
   if (!fn) return;

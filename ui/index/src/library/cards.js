@@ -1,7 +1,7 @@
 // Markup of the things that stand for an entry: cards, rows, quick cards,
 // and the placeholder shown until a thumbnail exists. Every library text
 // passes through escapeHtml.
-import { escapeHtml as esc, formatTime } from '../core/format.js';
+import { escapeHtml as esc, formatTime, localDate } from '../core/format.js';
 import { svgIcon } from '../core/icons.js';
 import { fileHttpUrl } from '../core/media-url.js';
 import { availabilityClass } from './entry-availability.js';
@@ -82,20 +82,48 @@ export function cardMarkup(m, cur) {
     + `<div class="card-meta">${cardMetaInner(m)}</div></div></div>`;
 }
 
+// The list's columns after the number: [cell class, heading, sort field].
+// Narrow lists drop Plays, then Date added, Album and Duration (the style
+// sheet decides by the list's width); Title and Artist always stay.
+export const LIST_COLUMNS = [
+  ['row-title', 'Title', 'title'],
+  ['row-artist', 'Artist', 'artist'],
+  ['row-album', 'Album', 'album'],
+  ['row-added', 'Date added', 'dateAdded'],
+  ['row-dur', 'Duration', 'duration'],
+  ['row-plays', 'Plays', 'playCount'],
+];
+
+// The cells of one row from Artist to Plays; shared by every list.
+export function rowDetailCells(m) {
+  return `<div class="row-artist">${esc(m.artist)}</div>`
+    + `<div class="row-album">${esc(m.album)}</div>`
+    + `<div class="row-added">${esc(localDate(m.dateAdded))}</div>`
+    + `<div class="row-dur">${formatTime(m.duration)}</div>`
+    + `<div class="row-plays">${playMark(m)}</div>`;
+}
+
 export function rowMarkup(m, n, cur) {
   const icon = m.mediaType === 'video' ? 'video' : 'music';
   return `<div class="media-row${stateClasses(m, cur)}" data-id="${Number(m.id)}">`
     + `<div class="row-num"><span class="num">${n}</span>${BARS}</div>`
     + `<div class="row-title">${svgIcon(icon, 13)}<span class="t" title="${esc(m.title)}">${esc(m.title)}</span>${m.favorite ? HEART : ''}</div>`
-    + `<div class="row-artist">${esc(m.artist)}</div>`
-    + `<div class="row-dur">${formatTime(m.duration)}</div>`
-    + `<div class="row-plays">${playMark(m)}</div>`
+    + rowDetailCells(m)
     + `<div class="row-menu"><button class="more-btn" title="More">${svgIcon('more', 16)}</button></div></div>`;
 }
 
-export function listHeaderMarkup() {
-  return '<div class="list-header"><div>#</div><div>Title</div><div class="row-artist">Artist</div>'
-    + '<div class="row-dur">Duration</div><div class="row-plays">Plays</div><div></div></div>';
+// `sort` ({field, dir}) makes the headings buttons that sort the list by
+// their column; without it they are plain labels (a playlist keeps its
+// own order).
+export function listHeaderMarkup(sort) {
+  const cells = LIST_COLUMNS.map(([cls, label, field]) => {
+    if (!sort) return `<div class="${cls}">${label}</div>`;
+    const on = sort.field === field;
+    const arrow = on ? `<span class="sort-arrow">${sort.dir === 'asc' ? '▲' : '▼'}</span>` : '';
+    const state = on ? ` aria-sort="${sort.dir === 'asc' ? 'ascending' : 'descending'}"` : '';
+    return `<button class="${cls} sort-head${on ? ' on' : ''}" data-sort="${field}"${state}>${label}${arrow}</button>`;
+  }).join('');
+  return `<div class="list-header"><div>#</div>${cells}<div></div></div>`;
 }
 
 export function quickCardMarkup(m) {

@@ -1,9 +1,8 @@
 // Grouping and statistics of the library. Pure: lists in, plain data out,
 // each in one pass over the entries; unit-tested without a page.
+import { compareTexts, sortText } from './library-order.js';
 
 const UNKNOWN_ALBUM = 'Unknown Album';
-
-const byCodes = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 
 export function keepsAlbum(name) {
   return !!name && name !== UNKNOWN_ALBUM;
@@ -11,7 +10,7 @@ export function keepsAlbum(name) {
 
 // One group per distinct non-empty value of `field` (albums without
 // "Unknown Album"): {name, count, first}, `first` the group's first entry in
-// library order. Sorted by character codes.
+// library order. Sorted in the library's one order of texts.
 export function groupBy(media, field) {
   const groups = new Map();
   const skipUnknown = field === 'album';
@@ -22,7 +21,9 @@ export function groupBy(media, field) {
     if (g) g.count++;
     else groups.set(name, { name, count: 1, first: m });
   }
-  return Array.from(groups.values()).sort(byCodes);
+  const keyed = Array.from(groups.values(), (g) => ({ g, k: sortText(field, g.name) }));
+  keyed.sort((a, b) => compareTexts(a.k, b.k));
+  return keyed.map((x) => x.g);
 }
 
 export function entriesWith(media, field, value) {

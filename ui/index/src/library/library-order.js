@@ -4,36 +4,68 @@ function cmpCodes(a, b) {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
-function keyOf(field) {
+// The one order of texts: the root locale, letters compared without their
+// accents and case, numbers by value ("Track 2" before "Track 10"). Accents
+// and case separate equal texts only as the last tie-break, before the
+// library's own order.
+const baseOrder = new Intl.Collator('und', { numeric: true, sensitivity: 'base' });
+const fullOrder = new Intl.Collator('und', { numeric: true, sensitivity: 'variant' });
+
+export function compareTexts(a, b) {
+  return baseOrder.compare(a, b) || fullOrder.compare(a, b);
+}
+
+// Artists and albums are filed without a leading "The ".
+const ARTICLE = /^the\s+/i;
+export function sortText(field, value) {
+  const text = String(value ?? '');
+  return field === 'artist' || field === 'album' ? text.replace(ARTICLE, '') : text;
+}
+
+// Each distinct text is ranked once with the collator; the entries are then
+// sorted by the ranks, so a library with a few hundred artists costs a few
+// hundred collator calls, not a million.
+function ranksOf(texts) {
+  const distinct = [...new Set(texts)].sort(compareTexts);
+  const rank = new Map();
+  distinct.forEach((text, i) => rank.set(text, i));
+  return texts.map((text) => rank.get(text));
+}
+
+function keysOf(list, field) {
   switch (field) {
     case 'title':
     case 'artist':
     case 'album':
-      return (m) => String(m[field] || '').toLowerCase();
+      return ranksOf(list.map((m) => sortText(field, m[field])));
     case 'duration':
     case 'playCount':
-      return (m) => Number(m[field]) || 0;
+      return list.map((m) => Number(m[field]) || 0);
     default:
-      return (m) => String(m.dateAdded || '');
+      return list.map((m) => String(m.dateAdded || ''));
   }
 }
 
-// Stable: Array.prototype.sort is stable, and keys are computed once so a
-// 100k-entry sort stays cheap on every keystroke.
+// Stable: equal keys keep the list's order, whichever the direction.
 export function sortMedia(list, field, dir) {
-  const key = keyOf(field);
+  const keys = keysOf(list, field);
   const sign = dir === 'asc' ? 1 : -1;
-  const keyed = list.map((m, i) => ({ k: key(m), m, i }));
+  const keyed = list.map((m, i) => ({ k: keys[i], m, i }));
   keyed.sort((x, y) => sign * cmpCodes(x.k, y.k) || x.i - y.i);
   return keyed.map((x) => x.m);
 }
 
+// Text as search compares it: lower case, accents taken off ("Café" is
+// found by "cafe").
+export function foldText(text) {
+  return String(text ?? '').normalize('NFD').replace(/\p{M}+/gu, '').toLowerCase();
+}
+
 export function searchMedia(list, query) {
-  const q = String(query || '').trim().toLowerCase();
+  const q = foldText(query).trim();
   if (!q) return list;
   return list.filter((m) =>
-    ['title', 'artist', 'album', 'genre'].some((f) =>
-      String(m[f] || '').toLowerCase().includes(q)));
+    ['title', 'artist', 'album', 'genre'].some((f) => foldText(m[f]).includes(q)));
 }
 
 export function sortRecent(list) {

@@ -3,7 +3,9 @@
 // search keystroke over a large library costs one pass over its text.
 import { S } from '../core/state.js';
 import { mediaVersion } from '../core/media-version.js';
-import { sortMedia, sortRecent, sortMostPlayed, searchMedia } from './library-order.js';
+import {
+  sortMedia, sortRecent, sortMostPlayed, searchMedia, foldText,
+} from './library-order.js';
 
 export const LIST_VIEWS = {
   library: { title: 'Media Library', unit: 'track', icon: 'library' },
@@ -19,6 +21,8 @@ function baseList(view) {
     case 'music': return S.media.filter((m) => m.mediaType !== 'video');
     case 'video': return S.media.filter((m) => m.mediaType === 'video');
     case 'favorites': return S.media.filter((m) => m.favorite);
+    // Only what has been played: an unplayed library is not a chart.
+    case 'mostplayed': return S.media.filter((m) => Number(m.playCount) > 0);
     default: return S.media;
   }
 }
@@ -40,7 +44,7 @@ function cacheKey(view) {
     view === 'favorites' ? mediaVersion.marks : 0].join('|');
 }
 
-// The lower-cased search text of the whole list in one string, and where
+// The folded search text (lower case, no accents) of the whole list in one string, and where
 // each entry's part starts. Each part is the entry's four fields, each
 // ended by a line break, which a one-line search box cannot contain: no
 // match runs from one field or entry into the next. One indexOf pass over
@@ -54,7 +58,7 @@ function searchText() {
     let at = 0;
     for (let i = 0; i < parts.length; i++) {
       const m = cache.list[i];
-      parts[i] = `${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}\n`.toLowerCase();
+      parts[i] = foldText(`${m.title || ''}\n${m.artist || ''}\n${m.album || ''}\n${m.genre || ''}\n`);
       starts[i] = at;
       at += parts[i].length;
     }
@@ -64,7 +68,7 @@ function searchText() {
   return cache.text;
 }
 
-// The entries of the list that hold `q` (lower-cased, with no line break),
+// The entries of the list that hold `q` (folded, with no line break),
 // in list order.
 function search(q) {
   const { all, starts } = searchText();
@@ -107,7 +111,7 @@ export function prepareSearch(view) {
 
 export function viewItems(view) {
   cacheFor(view);
-  const q = S.searchQuery.trim().toLowerCase();
+  const q = foldText(S.searchQuery).trim();
   if (!q) return cache.list;
   // Only typed in some other way than into the box: field by field.
   if (q.includes('\n')) return searchMedia(cache.list, q);

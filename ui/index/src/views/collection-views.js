@@ -10,6 +10,7 @@ import { drawBatched } from './batch.js';
 import { drawWindowed } from './window-grid.js';
 import { listHeaderMarkup, emptyStateMarkup } from '../library/cards.js';
 import { groupBy, entriesWith } from '../library/collection-data.js';
+import { searchMedia } from '../library/library-order.js';
 import { memoOnLibrary } from '../library/collection-memo.js';
 import {
   headerMarkup, backButton, actionButton, groupCardMarkup,
@@ -66,7 +67,8 @@ function drawGrid(body, view) {
 
 function drawDetail(body, view, value) {
   const kind = KINDS[view];
-  const items = entriesWith(S.media, kind.field, value);
+  // The search box narrows the open artist, album or genre as well.
+  const items = searchMedia(entriesWith(S.media, kind.field, value), S.searchQuery);
   const playAll = items.length ? actionButton('Play All', 'play-all', 'play', 'btn-primary') : '';
   body.innerHTML = headerMarkup(kind.icon, value, countText(items.length, 'track'), playAll, backButton('← Back'))
     + (items.length ? `${kind.cards ? '' : listHeaderMarkup()}<div class="${kind.cards ? 'media-grid' : 'media-list'}" id="media-holder"></div>`

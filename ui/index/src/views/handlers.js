@@ -1,12 +1,14 @@
 // Clicks on cards, rows and quick cards: one listener on the content area
 // for every item it will ever hold, wired once at start-up, so views that
 // rebuild their markup attach nothing.
-import { mediaById } from '../core/state.js';
 import { closeMenus } from '../core/menu-frame.js';
 import { showMediaMenu } from '../dialogs/entry-menu.js';
 import { playMedia } from '../playback/playback.js';
 import { cardHoverMarkup } from '../library/cards.js';
 import { visibleEntryIds } from '../core/navigation.js';
+import { S, mediaById } from '../core/state.js';
+import { setSetting, saveSettingsDebounced } from '../core/settings-save.js';
+import { renders } from '../core/renders.js';
 
 const ITEM = '.media-card, .media-row, .quick-card';
 
@@ -20,7 +22,25 @@ function itemOf(ev) {
   return el && el.dataset.id !== undefined ? el : null;
 }
 
+// Texts read from A, numbers and dates from the largest or newest.
+const FIRST_DIR = { title: 'asc', artist: 'asc', album: 'asc' };
+
+// A column heading sorts the list by it; the same heading again reverses it.
+export function sortListBy(field) {
+  const s = S.settings || {};
+  const dir = s.sortField === field ? (s.sortDir === 'asc' ? 'desc' : 'asc') : (FIRST_DIR[field] || 'desc');
+  setSetting('sortField', field);
+  setSetting('sortDir', dir);
+  saveSettingsDebounced();
+  renders.content();
+}
+
 function onClick(ev) {
+  const head = ev.target.closest?.('.sort-head');
+  if (head) {
+    sortListBy(head.dataset.sort);
+    return;
+  }
   const el = itemOf(ev);
   if (!el) return;
   const id = Number(el.dataset.id);

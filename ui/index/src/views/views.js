@@ -29,6 +29,7 @@ const EMPTY_WITH_LIBRARY = {
   favorites: ['heart', 'No favorites yet', 'Mark tracks with the heart to find them here'],
   music: ['music', 'No music yet', 'Add audio files to see them here'],
   video: ['video', 'No videos yet', 'Add video files to see them here'],
+  mostplayed: ['trending', 'Nothing played yet', 'Tracks you play show up here, most played first'],
 };
 
 function emptyEntries(view) {
@@ -76,6 +77,10 @@ function renderOtherView(box, view) {
   OTHER_VIEWS[view](box.firstChild, view);
 }
 
+// Views whose order is the sort setting; "recent" and "most played" keep
+// their own.
+const SORTED_BY_SETTINGS = new Set(['library', 'music', 'video', 'favorites']);
+
 function renderEntryView(box, view) {
   const spec = LIST_VIEWS[view];
   const title = spec ? spec.title : 'Media Library';
@@ -89,7 +94,7 @@ function renderEntryView(box, view) {
     body += emptyEntries(view);
   } else {
     if (view === 'library' && !S.searchQuery) body += `<div id="continue-slot">${continueRowMarkup()}</div>`;
-    if (!grid) body += listHeaderMarkup();
+    if (!grid) body += listHeaderMarkup(SORTED_BY_SETTINGS.has(view) ? { field: S.settings?.sortField, dir: S.settings?.sortDir } : null);
     body += `<div class="${grid ? 'media-grid' : 'media-list'}" id="media-holder"></div>`;
   }
   fillContentBody(box, view, body);
