@@ -1,13 +1,29 @@
-// Short messages stacked above the bar; each leaves after 3 s.
-
-export function showToast(message) {
+// Short messages stacked above the bar and above every dialog; each leaves
+// after 3 s unless told otherwise. One may carry an action button (Undo),
+// which runs at most once and takes the toast away.
+export function showToast(message, { ms = 3000, action = null } = {}) {
   const box = document.getElementById('toast-container');
-  if (!box) return;
+  if (!box) return null;
   const pill = document.createElement('div');
   pill.className = 'toast';
-  pill.textContent = String(message);
+  pill.setAttribute('role', 'status');
+  const text = document.createElement('span');
+  text.textContent = String(message);
+  pill.appendChild(text);
+  const timer = setTimeout(() => pill.remove(), ms);
+  if (action) {
+    const btn = document.createElement('button');
+    btn.className = 'toast-action';
+    btn.textContent = action.label;
+    btn.addEventListener('click', () => {
+      clearTimeout(timer);
+      pill.remove();
+      action.run();
+    }, { once: true });
+    pill.appendChild(btn);
+  }
   box.appendChild(pill);
-  setTimeout(() => pill.remove(), 3000);
+  return pill;
 }
 
 // Keeps the toasts clear of the bar's buttons: the bar's height changes

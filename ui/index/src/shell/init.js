@@ -18,6 +18,7 @@ import { setMediaUrl } from '../core/media-url.js';
 import { wireCardOverlays, wireEntryClicks } from '../views/handlers.js';
 import { setPlaylists } from '../library/media-list.js';
 import { adoptSettings } from '../core/settings-save.js';
+import { showToast } from '../core/toasts.js';
 
 let started = null;
 const FRAME_WAIT_LIMIT_MS = 300;
@@ -29,6 +30,14 @@ export function initStarted() {
 export function init() {
   if (!started) started = run();
   return started;
+}
+
+// What the host had to mend at start-up (a damaged library or settings
+// file) is said on the first screen, long enough to be read.
+async function tellStartupNotices() {
+  const notices = await goJson('getStartupNotices');
+  if (!Array.isArray(notices)) return;
+  for (const text of notices) if (typeof text === 'string' && text) showToast(text, { ms: 15000 });
 }
 
 // The library view's first cards (or rows) are in the page, or there are none.
@@ -100,6 +109,7 @@ async function run() {
   // Reading the whole library keeps the page busy for a while: the first
   // screen goes out before it starts.
   await firstScreenShown;
+  tellStartupNotices();
   if (more) await wholeLibraryIn();
   markWhenPainted('whole-library');
   // The style sheet's gradients show the first screens; the backdrop takes over now.
