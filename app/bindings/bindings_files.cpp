@@ -7,6 +7,7 @@
 #include "app/bridge/script_text.h"
 #include "app/library/library_folders.h"
 #include "backend/json/json_writer.h"
+#include "backend/util/regular_file.h"
 
 namespace ostrel {
 
@@ -48,6 +49,7 @@ void bindFiles(AppContext& app) {
     return asyncResult();
   });
   bindLater<std::string>(app.host, app.tasks, "addFileToLibrary", [&app](const std::string& path) {
+    if (std::string problem = regularFileProblem(path); !problem.empty()) return errorResult(problem);
     int64_t id = app.library.AddSingleFile(path);
     if (id == 0) return errorResult("unsupported or invalid");
     app.updates.entryChanged(id);

@@ -1,10 +1,12 @@
 #include "app/instance/single_instance.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/bindings/app_context.h"
 #include "app/instance/handoff_message.h"
 #include "app/instance/path_handoff.h"
+#include "backend/util/regular_file.h"
 #include "platform/instance.h"
 
 namespace ostrel {
@@ -51,7 +53,14 @@ SingleInstance::SingleInstance(AppContext& app, std::unique_ptr<InstanceLock> lo
     : lock_(std::move(lock)) {
   HandOffParts parts{
       .isPageReady = [&app] { return app.scripts.isReady(); },
-      .addFile = [&app](const std::string& path) { return app.library.AddSingleFile(path); },
+      // Refused before anything opens it: a FIFO would hold every hand-off after it.
+      .addFile = [&app](const std::string& path) -> int64_t {
+        if (std::string problem = regularFileProblem(path); !problem.empty()) {
+          std::fprintf(stderr, "ostrel: not opening %s\n", problem.c_str());
+          return 0;
+        }
+        return app.library.AddSingleFile(path);
+      },
       .postEval = [&app](std::string script) { app.scripts.postEval(std::move(script)); },
       .showMainWindow = [&app] { app.host.post([&app] { app.window.showAndFocus(); }); },
       // Timers only wake the work; probing a file belongs on a worker.

@@ -5,6 +5,7 @@
 #include "backend/library/entry_color.h"
 #include "backend/library/library.h"
 #include "backend/media/probe.h"
+#include "backend/util/regular_file.h"
 #include "backend/util/time_stamp.h"
 
 namespace ostrel {
@@ -38,7 +39,7 @@ MediaFile entryFromProbe(const MediaMetadata& p, const std::string& stamp) {
 }  // namespace
 
 int64_t Library::AddSingleFile(const std::string& path) {
-  if (!isSupportedMedia(path)) return 0;
+  if (!isSupportedMedia(path) || !isRegularFile(path)) return 0;
   {
     std::unique_lock lk(mu);
     if (auto it = indexByPath.find(path); it) return Media[*it].id();

@@ -105,10 +105,9 @@ std::pair<int64_t, std::string> Library::ScanDirectoryFast(const std::string& ro
 
   std::vector<WalkFile> files;
   if (!S_ISDIR(st.st_mode)) {
-    // The root is a file: it is its own only candidate, path as given.
-    struct stat self;
-    if (lstat(root.c_str(), &self) == 0 && isSupportedMedia(root))
-      files.push_back({root, int64_t(S_ISREG(st.st_mode) ? st.st_size : self.st_size)});
+    // The root is a file: it is its own only candidate, path as given;
+    // only a regular file (links followed) is media.
+    if (S_ISREG(st.st_mode) && isSupportedMedia(root)) files.push_back({root, int64_t(st.st_size)});
   } else {
     auto known = [this](const std::vector<std::string>& paths, std::vector<bool>& out) {
       std::shared_lock lk(mu);

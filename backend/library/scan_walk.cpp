@@ -160,15 +160,12 @@ class Walker {
     if (known_) known_(paths, known);
     for (size_t i = 0; i < names.size(); ++i) {
       if (known[i]) continue;
+      // A link counts as a file of its own when it leads to a regular
+      // file (its size is the target's, what will be played); a FIFO,
+      // device or socket named like media is not media, and a link to one
+      // or to nothing is not either.
       struct stat st;
-      if (fstatat(fd, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {
-        // A link counts as a file of its own; its size is its target's
-        // when that is a plain file, since that is what will be played.
-        struct stat target;
-        if (fstatat(fd, names[i].c_str(), &target, 0) == 0 && S_ISREG(target.st_mode))
-          st.st_size = target.st_size;
-      }
+      if (fstatat(fd, names[i].c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       n.items.push_back({std::move(names[i]), nullptr, {std::move(paths[i]), int64_t(st.st_size)}});
     }
   }

@@ -1,3 +1,4 @@
+#include "backend/util/regular_file.h"
 #include "backend/media/probe.h"
 
 
@@ -48,6 +49,8 @@ std::pair<MediaMetadata, std::string> ProbeFile(const std::string& path,
     int e = path.empty() ? ENOENT : errno;
     return {m, "cannot read " + path + ": " + std::strerror(e)};
   }
+  // ffprobe would wait on a FIFO or read a device for ever.
+  if (!S_ISREG(st.st_mode)) return {m, regularFileProblem(path)};
   m.FileSize = st.st_size;
   m.MediaType = typeFromExtension(path);
 

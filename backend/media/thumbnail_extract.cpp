@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "backend/util/regular_file.h"
 #include "backend/media/cover_art.h"
 #include "backend/media/ffmpeg_locate.h"
 #include "backend/media/image_decode.h"
@@ -111,13 +112,16 @@ std::string extractVideoFrame(const std::string& mediaPath, const std::string& t
 
 std::string ExtractThumbnail(const std::string& mediaPath, const std::string& thumbPath,
                              const ShellThumbnailHook& shell) {
+  // ffmpeg and the cover readers would wait on a FIFO or read a device
+  // for ever; the desktop's icon for one is no thumbnail either.
+  if (std::string problem = regularFileProblem(mediaPath); !problem.empty()) return problem;
   const std::string ext = mediaExtension(mediaPath);
   if (isImageExtension(ext)) return extractImageThumbnail(mediaPath, thumbPath);
   if (isVideoExtension(ext) && extractVideoFrame(mediaPath, thumbPath).empty()) return {};
-  if (isAudioExtension(ext)) {
-    std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);
-    if (!art.empty() && writeArtThumbnail(art, thumbPath).empty()) return {};
-  }
+  // A song's picture is its cover; a video without a frame (sound only, in
+  // an .mp4 or .webm) may carry one as well.
+  std::vector<std::byte> art = ExtractEmbeddedArt(mediaPath);
+  if (!art.empty() && writeArtThumbnail(art, thumbPath).empty()) return {};
   if (shell) {
     std::string err;
     try {

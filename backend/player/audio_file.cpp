@@ -1,5 +1,7 @@
 #include "backend/player/audio_file.h"
 
+#include "backend/util/regular_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,7 +57,12 @@ std::string pathExtension(const std::string& path) {
 }
 
 std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A FIFO would hold the call until a writer came, a device for ever.
+  const int fd = openRegularFile(path);
+  if (fd < 0 && errno == ENODEV) {
+    error = "not a regular file: " + path;
+    return nullptr;
+  }
   if (fd < 0) {
     error = std::string("cannot open file: ") + std::strerror(errno);
     return nullptr;

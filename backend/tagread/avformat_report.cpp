@@ -11,6 +11,7 @@ extern "C" {
 #include <cstdio>
 
 #include "backend/media/probe.h"
+#include "backend/util/regular_file.h"
 
 namespace ostrel {
 namespace {
@@ -78,6 +79,8 @@ struct InputCloser {
 }  // namespace
 
 std::string readAvformatReport(const std::string& path, ProbeReport& out) {
+  // A FIFO or a device would hold the reader until its time limit.
+  if (std::string problem = regularFileProblem(path); !problem.empty()) return problem;
   AVDictionary* opts = nullptr;
   av_dict_set(&opts, "scan_all_pmts", "1", 0);  // as ffprobe opens inputs
   av_dict_set(&opts, "protocol_whitelist", "file", 0);

@@ -1,10 +1,11 @@
 #include "backend/tags/tag_worker.h"
 
+#include "backend/util/process.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,24 +56,16 @@ bool TagWorker::start() {
     ::close(in[0]), ::close(in[1]);
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT}) sigaddset(&defaults, sig);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv = {program_.data(), nullptr};
-  int rc = posix_spawn(&pid_, program_.c_str(), &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  ChildSetup setup;
+  setup.argv = {program_};
+  setup.searchPath = false;
+  setup.stdinFd = in[0];
+  setup.stdoutFd = out[1];
+  std::string error;
+  // The worker is owned by the thread that asks it, so it ends with that
+  // thread, and with the host if the host is killed.
+  pid_ = startChild(setup, error);
+  const int rc = pid_ < 0 ? -1 : 0;
   ::close(in[0]);
   ::close(out[1]);
   if (rc != 0) {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,41 +18,6 @@ namespace ostrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-};
-
-// Child starts with an empty signal mask and default dispositions, in its
-// own process group; stdin from /dev/null, stdout (and stderr) into the pipe.
-void prepare(SpawnSetup& s, int writeEnd, bool mergeStderr) {
-  posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&s.actions, writeEnd, 1);
-  if (mergeStderr)
-    posix_spawn_file_actions_adddup2(&s.actions, writeEnd, 2);
-  else
-    posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
-
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT})
-    sigaddset(&defaults, sig);
-  posix_spawnattr_setsigmask(&s.attr, &none);
-  posix_spawnattr_setsigdefault(&s.attr, &defaults);
-  posix_spawnattr_setpgroup(&s.attr, 0);
-  posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETPGROUP);
-}
 
 void killGroup(pid_t pid) {
   kill(-pid, SIGKILL);
@@ -107,7 +74,123 @@ int reap(pid_t pid) {
   return status;
 }
 
+// The program file for argv[0]: as given when it holds a "/" or the path
+// is not searched, else the first executable regular file of that name on
+// PATH (the rule of execvp, worked out before the fork so that the child
+// only calls what is safe between fork and exec).
+std::string resolveProgram(const std::string& name, bool searchPath, int& error) {
+  error = 0;
+  if (!searchPath || name.find('/') != std::string::npos) return name;
+  const char* pathVar = getenv("PATH");
+  std::string_view dirs = pathVar ? pathVar : "/usr/local/bin:/usr/bin:/bin";
+  error = ENOENT;
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string_view::npos) to = dirs.size();
+    std::string dir(dirs.substr(from, to - from));
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat st{};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::access(candidate.c_str(), X_OK) == 0) {
+        error = 0;
+        return candidate;
+      }
+      error = EACCES;
+    }
+    from = to + 1;
+  }
+  return {};
+}
+
+// Puts `from` (or /dev/null when -1) on descriptor `to` in the child.
+bool placeDescriptor(int from, int to, int nullFlags) {
+  if (from < 0) {
+    from = ::open("/dev/null", nullFlags);
+    if (from < 0) return false;
+    if (from == to) return true;
+    bool ok = ::dup2(from, to) == to;
+    ::close(from);
+    return ok;
+  }
+  if (from == to) return ::fcntl(to, F_SETFD, 0) == 0;  // dup2 would keep close-on-exec
+  return ::dup2(from, to) == to;
+}
+
 }  // namespace
+
+pid_t startChild(const ChildSetup& setup, std::string& error) {
+  if (setup.argv.empty() || setup.argv[0].empty()) {
+    error = "no program given";
+    return -1;
+  }
+  int resolveError = 0;
+  const std::string program = resolveProgram(setup.argv[0], setup.searchPath, resolveError);
+  if (resolveError != 0) {
+    error = "cannot start " + setup.argv[0] + ": " + std::strerror(resolveError);
+    return -1;
+  }
+  std::vector<char*> args;
+  args.reserve(setup.argv.size() + 1);
+  for (const auto& a : setup.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // The child tells why its exec failed through this pipe; a successful
+  // exec closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return -1;
+  }
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);  // no handler of ours may run in the child
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec from here on.
+    if (setup.ownGroup) setpgid(0, 0);
+    // Ends with the thread that started it (which waits for it), and so
+    // with the host even when the host is killed: a child blocked on a
+    // file must not outlive us.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    int failure = 0;
+    if (!placeDescriptor(setup.stdinFd, 0, O_RDONLY) || !placeDescriptor(setup.stdoutFd, 1, O_WRONLY) ||
+        !placeDescriptor(setup.stderrFd, 2, O_WRONLY)) {
+      failure = errno;
+    } else {
+      struct sigaction dfl{};
+      dfl.sa_handler = SIG_DFL;
+      for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execve(program.c_str(), args.data(), environ);
+      failure = errno;
+    }
+    ssize_t ignored = ::write(report[1], &failure, sizeof failure);
+    (void)ignored;
+    _exit(127);
+  }
+  const int forkError = errno;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    error = "cannot start " + setup.argv[0] + ": " + std::strerror(forkError);
+    return -1;
+  }
+  int failure = 0;
+  ssize_t got;
+  do got = ::read(report[0], &failure, sizeof failure);
+  while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == sizeof failure) {
+    reap(pid);
+    error = "cannot start " + setup.argv[0] + ": " + std::strerror(failure);
+    return -1;
+  }
+  return pid;
+}
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   ProcessResult res;
@@ -120,24 +203,18 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     res.error = std::string("pipe: ") + std::strerror(errno);
     return res;
   }
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  pid_t pid = -1;
-  int rc;
-  {
-    SpawnSetup setup;
-    prepare(setup, fds[1], options.mergeStderr);
-    rc = options.searchPath
-             ? posix_spawnp(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ)
-             : posix_spawn(&pid, args[0], &setup.actions, &setup.attr, args.data(), environ);
-  }
+  ChildSetup setup;
+  setup.argv = argv;
+  setup.searchPath = options.searchPath;
+  setup.stdoutFd = fds[1];
+  setup.stderrFd = options.mergeStderr ? fds[1] : -1;
+  setup.ownGroup = true;
+  std::string startError;
+  pid_t pid = startChild(setup, startError);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     close(fds[0]);
-    res.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    res.error = startError;
     return res;
   }
   res.started = true;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace ostrel {
@@ -39,6 +40,25 @@ struct ProcessResult {
 
   bool ok() const { return error.empty(); }
 };
+
+// How startChild starts a program.
+struct ChildSetup {
+  std::vector<std::string> argv;  // argv[0] is the program
+  bool searchPath = true;         // as ProcessOptions::searchPath
+  // Descriptors for the child's standard input, output and error; -1 is
+  // /dev/null.
+  int stdinFd = -1;
+  int stdoutFd = -1;
+  int stderrFd = -1;
+  bool ownGroup = false;  // in a process group of its own
+};
+
+// Starts a program with an empty signal mask and default dispositions. The
+// child is killed when the thread that started it ends (PR_SET_PDEATHSIG),
+// which covers the host being killed: the starting thread must outlive the
+// child (wait for it, or own it). The child's pid, or -1 with `error` set
+// when it could not be started (no such program, not executable).
+pid_t startChild(const ChildSetup& setup, std::string& error);
 
 // argv[0] is the program; the rest are passed unchanged as single arguments.
 ProcessResult runProcess(const std::vector<std::string>& argv,

@@ -3,8 +3,9 @@
 // refused arguments.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { Bridge, BridgeError } from '../e2e/bridge.mjs';
 import { generateFixtures, musicFolder, sleep } from './fixtures.mjs';
@@ -127,6 +128,33 @@ test('playlists: default name, exact duplicate check, rename without it, unknown
   assert.equal((await b.call('getPlaylists')).length, 2);
 });
 
+test('removing by position takes the row picked among equal ones; the M3U goes to the chosen file', async () => {
+  const [x, y] = await b.call('getLibrary');
+  const { id: p } = await b.call('createPlaylist', 'Road/Trip');
+  for (const m of [x, y, x]) await b.call('addToPlaylist', p, m.id);
+  const ids = async () => (await b.call('getPlaylists')).find((l) => l.id === p).trackIds;
+  // The last row, not the first equal one (which removeFromPlaylist takes).
+  assert.deepEqual(await b.call('removeFromPlaylistAt', p, 2), { ok: true });
+  assert.deepEqual(await ids(), [x.id, y.id]);
+  for (const [pid, at] of [[p, 2], [p, -1], [9999, 0]]) {
+    assert.deepEqual(await b.call('removeFromPlaylistAt', pid, at), { ok: false }, `${pid} ${at}`);
+  }
+  assert.deepEqual(await ids(), [x.id, y.id]);
+  await assert.rejects(b.call('removeFromPlaylistAt', p, 0.5), BridgeError);
+
+  const file = path.join(b.home, 'exported.m3u');
+  b.queueDialog(file);
+  assert.deepEqual(await b.call('savePlaylistM3U', p, 'Road/Trip'), { ok: true, path: file });
+  const asked = b.lines.filter((l) => l.dialog === 'save').at(-1);
+  assert.equal(asked.name, 'Road_Trip.m3u');
+  const text = readFileSync(file, 'utf8');
+  assert.equal(text, `${await b.call('exportPlaylistM3U', p)}\n`);
+  assert.ok(text.includes(x.filePath) && text.includes(y.filePath));
+  b.queueDialog('');
+  assert.deepEqual(await b.call('savePlaylistM3U', p, 'Road/Trip'), { cancelled: true });
+  await b.call('deletePlaylist', p);
+});
+
 test('settings: read, save a decoded copy (absent keys empty), stored on disk', async () => {
   const s = await b.call('getSettings');
   assert.equal(typeof s.theme, 'string');
@@ -173,5 +201,23 @@ test('getStartupNotices: a cut library is recovered and reported once; a normal 
     await again.close();
   } finally {
     rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test('addFileToLibrary and probeFile refuse a FIFO and a link to /dev/zero at once, with the reason', async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'ostrel-special-'));
+  try {
+    const fifo = path.join(dir, 'pipe.mp3');
+    execFileSync('mkfifo', [fifo]);
+    const zero = path.join(dir, 'zero.mp3');
+    symlinkSync('/dev/zero', zero);
+    for (const p of [fifo, zero]) {
+      assert.deepEqual(await b.call('addFileToLibrary', p), { error: `not a regular file: ${p}` });
+      const began = Date.now();
+      assert.equal((await b.call('probeFile', p)).mediaType, 'unknown');
+      assert.ok(Date.now() - began < 2000);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "backend/tags/tag_pass.h"
@@ -101,17 +103,20 @@ TEST(TagPass, ACrashingFileIsMarkedAndTheRestAreRead) {
   EXPECT_EQ(unreadPaths(*s.library, reloaded), std::vector<std::string>{bad});
 }
 
-TEST(TagPass, AHangingFileHitsTheTimeLimit) {
+TEST(TagPass, AFileThatBecameAFifoIsRefusedAtOnce) {
   Scanned s;
-  // Opening a FIFO with no writer blocks for ever: a demuxer stuck on a file.
+  // Opening a FIFO with no writer blocks for ever; an entry whose file was
+  // replaced by one is refused before it is opened, long before the limit.
   std::string fifo = s.dir / "music/stuck.mp3";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::ofstream(fifo) << "x";
   s.library->ScanDirectoryFast(s.dir / "music");
+  ASSERT_EQ(unlink(fifo.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   auto paths = unreadPaths(*s.library, *s.failed);
   ASSERT_EQ(paths.size(), std::size(kSongs) + 1);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(runTagPass(*s.library, *s.failed, paths, options(1500ms), {}), std::size(kSongs));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_EQ(runTagPass(*s.library, *s.failed, paths, options(10s), {}), std::size(kSongs));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
   EXPECT_EQ(s.entry("song.flac").Codec, "flac");
   EXPECT_TRUE(s.failed->failedUnchanged(fifo));
 }

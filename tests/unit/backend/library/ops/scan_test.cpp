@@ -141,11 +141,10 @@ TEST_F(ScanFixture, LinksFifosAndSocketsDoNotStopTheWalk) {
   auto [count, err] = lib->ScanDirectoryFast(tree.path);
   close(s);
   EXPECT_EQ(err, "");
-  // Every name with a media extension counts; the loop is not followed.
-  EXPECT_EQ(paths(), (std::vector<std::string>{rel("music/a.mp3"), rel("music/dangling.mp3"),
-                                               rel("music/link.mp3"), rel("music/pipe.mp3"),
-                                               rel("music/sock.ogg")}));
-  EXPECT_EQ(lib->GetAllMedia()->at(2).FileSize, 4);  // the link's target size
+  // Only regular files (links followed) with a media extension count: not
+  // the FIFO, the socket or the link to nothing; the loop is not followed.
+  EXPECT_EQ(paths(), (std::vector<std::string>{rel("music/a.mp3"), rel("music/link.mp3")}));
+  EXPECT_EQ(lib->GetAllMedia()->at(1).FileSize, 4);  // the link's target size
 }
 
 TEST_F(ScanFixture, RootThatIsALinkToAFolderIsScanned) {

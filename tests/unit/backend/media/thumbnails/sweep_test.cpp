@@ -190,7 +190,7 @@ TEST_F(DataUrl, TheCachesThumbnailAsJpegDataUrl) {
       EXPECT_EQ(jpegWidthOf(thumb), 320) << c.file;
     }
   }
-  EXPECT_EQ(shellCalls, 1);  // only the missing file fell through, once
+  EXPECT_EQ(shellCalls, 0);  // the missing file is not a file: no extractor is asked
 }
 
 }  // namespace
