@@ -28,14 +28,14 @@ test('reading files that are not backups', () => {
   const cases = [
     ['{"media": []}', null],
     ['{"version": 1, "media": [], "playlists": "x", "lyrics": [1]}', null],
-    ['{"tracks": []}', 'Invalid backup format'],
-    ['[]', 'Invalid backup format'],
-    ['{"media": [1, "a", null]}', 'Invalid backup format'],
-    ['{"media": {}}', 'Invalid backup format'],
+    ['{"tracks": []}', 'This file is not a library backup'],
+    ['[]', 'This file is not a library backup'],
+    ['{"media": [1, "a", null]}', 'This file is not a library backup'],
+    ['{"media": {}}', 'This file is not a library backup'],
   ];
   for (const [text, error] of cases) assert.equal(readBackup(text).error ?? null, error, text);
   const broken = readBackup('{"media": [{"filePath": "/a.mp3"');
-  assert.match(broken.error, /^Import failed: /);
+  assert.equal(broken.error, 'This library backup is damaged and cannot be read');
   const mixed = readBackup('{"media": [{"filePath": "/a.mp3"}, {"title": "no path"}, 3]}');
   assert.deepEqual(mixed.backup.media, [{ filePath: '/a.mp3' }]);
 });

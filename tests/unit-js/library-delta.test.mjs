@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tagProgressText } from '../../ui/index/src/library/library-delta.js';
 import { setUnavailable, markDrawnEntries, isUnavailable } from '../../ui/index/src/library/entry-availability.js';
-import { cardMarkup, rowMarkup } from '../../ui/index/src/library/cards.js';
+import { cardMarkup, rowMarkup, showsPicture } from '../../ui/index/src/library/cards.js';
 import { mergeEntries } from '../../ui/index/src/library/media-list.js';
 import { foldersMarkup } from '../../ui/index/src/dialogs/library-folders-row.js';
 
@@ -52,4 +52,15 @@ test('foldersMarkup escapes paths and offers one remove button each', () => {
   assert.ok(html.includes('/music/&lt;a&gt;&amp;b'));
   assert.ok(!html.includes('<a>'));
   assert.match(foldersMarkup([]), /No library folders yet/);
+});
+
+test('the placeholder shows a film only for entries with a picture stream', () => {
+  const cases = [
+    [{ mediaType: 'audio' }, false],
+    [{ mediaType: 'video' }, true], // not read yet: the file's kind decides
+    [{ mediaType: 'video', codec: 'h264', width: 640 }, true],
+    [{ mediaType: 'video', codec: 'opus', width: 0 }, false], // audio-only .webm
+    [{ mediaType: 'video', codec: 'aac' }, false], // audio-only .mp4
+  ];
+  for (const [m, want] of cases) assert.equal(showsPicture(m), want, JSON.stringify(m));
 });

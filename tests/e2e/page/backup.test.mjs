@@ -34,12 +34,13 @@ async function hostState() {
   });
 }
 
+// The host's open dialog answers with `file` (the bridge's dialog queue).
 async function importFile(file) {
   await page.evaluate(() => closeAllDialogs());
   await page.click('#settings-btn');
   await page.waitForSelector('.modal-settings');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('.backup-import')]);
-  await chooser.setFiles(file);
+  session.bridge.queueDialog(file);
+  await page.click('.backup-import');
 }
 
 before(async () => {
@@ -71,14 +72,22 @@ test('export, clear, import: entries, favourites, playlists and lyrics come back
   assert.equal(before.paths.length, 4);
   await page.click('#settings-btn');
   const day = new Date().toISOString().slice(0, 10);
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('.backup-export')]);
-  assert.equal(download.suggestedFilename(), `ostrel-library-${day}.json`);
-  const file = path.join(work, download.suggestedFilename());
-  await download.saveAs(file);
+  // The save dialog is offered today's name; the user's answer is where it goes.
+  const file = path.join(work, 'my backup.json');
+  session.bridge.queueDialog(file);
+  const offered = session.bridge.waitFor((l) => l.dialog === 'save', 20000, { includeSeen: false });
+  await page.click('.backup-export');
+  assert.equal((await offered).name, `ostrel-library-${day}.json`);
+  await toastSeen('Library exported');
   const data = JSON.parse(readFileSync(file, 'utf8'));
   assert.deepEqual(Object.keys(data), ['version', 'exportedAt', 'media', 'playlists', 'lyrics']);
   assert.equal(data.media.length, 4);
-  await toastSeen('Library exported');
+  // A cancelled dialog writes nothing and says nothing.
+  await page.evaluate(() => document.querySelectorAll('.toast').forEach((el) => el.remove()));
+  session.bridge.queueDialog('');
+  await page.click('.backup-export');
+  await page.waitForTimeout(300);
+  assert.equal(await page.locator('.toast').count(), 0);
 
   await page.evaluate(async () => {
     await clearLibrary();
@@ -102,8 +111,8 @@ test('imports that are empty, foreign or damaged lose nothing', async () => {
   const before = await hostState();
   const cases = [
     ['empty.json', '{"version": 1, "media": []}', 'Imported 0 tracks'],
-    ['foreign.json', '{"songs": [1, 2]}', 'Invalid backup format'],
-    ['damaged.json', '{"version": 1, "media": [{"filePath": "/x.mp3", "ti', 'Import failed: *'],
+    ['foreign.json', '{"songs": [1, 2]}', 'This file is not a library backup'],
+    ['damaged.json', '{"version": 1, "media": [{"filePath": "/x.mp3", "ti', 'This library backup is damaged and cannot be read'],
     ['missing.json', '{"media": [{"id": 9, "filePath": "/nowhere/gone.mp3"}]}', 'Imported 0 tracks · 1 file not found'],
   ];
   for (const [name, text, toast] of cases) {

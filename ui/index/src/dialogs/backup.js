@@ -4,7 +4,7 @@
 // playlists and their tracks, lyrics); it never removes anything, so a
 // wrong or old backup cannot cost the user entries.
 import { S } from '../core/state.js';
-import { goJson } from '../core/bridge.js';
+import { goJson, isBound } from '../core/bridge.js';
 import { countText } from '../core/format.js';
 import { showToast } from '../core/toasts.js';
 import { reloadLibrary } from '../library/intake.js';
@@ -12,9 +12,21 @@ import { storeLyrics } from '../lyrics/lyrics.js';
 import { closeAllDialogs } from '../core/dialog-frame.js';
 import { backupFileName, buildBackup, readBackup } from '../library/backup-format.js';
 
-export function exportLibrary() {
-  const data = buildBackup(S.media, S.playlists, S.lyrics);
-  const blob = new Blob([JSON.stringify(data, null, 2)], { type: 'application/json' });
+// The backup goes where the user says, through the desktop's save dialog,
+// with today's name offered.
+export async function exportLibrary() {
+  const text = JSON.stringify(buildBackup(S.media, S.playlists, S.lyrics), null, 2);
+  if (!isBound('saveTextFile')) return downloadBackup(text);
+  const r = await goJson('saveTextFile', backupFileName(), text);
+  if (r === '' || r === null) return undefined; // cancelled
+  if (r && typeof r === 'object' && r.error) return showToast(`The library could not be exported: ${r.error}`);
+  showToast('Library exported');
+  return undefined;
+}
+
+// Where the host has no save dialog to offer, the web engine's download.
+function downloadBackup(text) {
+  const blob = new Blob([text], { type: 'application/json' });
   const url = URL.createObjectURL(blob);
   const a = document.createElement('a');
   a.href = url;
@@ -26,7 +38,17 @@ export function exportLibrary() {
   showToast('Library exported');
 }
 
-export function pickAndImportLibrary() {
+// The desktop's open dialog, showing backup files only; the host reads the
+// chosen one (the page never names a path itself).
+export async function pickAndImportLibrary() {
+  if (!isBound('openTextFile')) return pickWithEngine();
+  const r = await goJson('openTextFile', 'Import Library', 'Library backups', '*.json');
+  if (r === '' || r === null) return undefined;
+  if (r && r.error) return showToast(NOT_A_BACKUP);
+  return importLibraryText(r.text);
+}
+
+function pickWithEngine() {
   const input = document.createElement('input');
   input.type = 'file';
   input.accept = 'application/json,.json';
@@ -83,14 +105,20 @@ async function restorePlaylists(playlists, ids) {
   }
 }
 
+const NOT_A_BACKUP = 'This file is not a library backup';
+
 export async function importLibraryFile(file) {
   let text;
   try {
     text = await file.text();
-  } catch (err) {
-    showToast(`Import failed: ${err.message}`);
+  } catch {
+    showToast(NOT_A_BACKUP);
     return;
   }
+  await importLibraryText(text);
+}
+
+async function importLibraryText(text) {
   const { backup, error } = readBackup(text);
   if (error) {
     showToast(error);

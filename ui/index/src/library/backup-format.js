@@ -32,17 +32,21 @@ function cleanLyrics(map) {
   return out;
 }
 
+// What the user is told, in words rather than the parser's.
+const NOT_A_BACKUP = 'This file is not a library backup';
+const DAMAGED = 'This library backup is damaged and cannot be read';
+
 // {backup: {media, playlists, lyrics}} or {error: toast text}. Entries
 // without a file path cannot be restored and are left out.
 export function readBackup(text) {
   let data;
   try {
     data = JSON.parse(text);
-  } catch (err) {
-    return { error: `Import failed: ${err.message}` };
+  } catch {
+    return { error: DAMAGED };
   }
-  if (!isObject(data) || !Array.isArray(data.media)) return { error: 'Invalid backup format' };
+  if (!isObject(data) || !Array.isArray(data.media)) return { error: NOT_A_BACKUP };
   const media = data.media.filter((m) => isObject(m) && typeof m.filePath === 'string' && m.filePath !== '');
-  if (data.media.length && !media.length) return { error: 'Invalid backup format' };
+  if (data.media.length && !media.length) return { error: NOT_A_BACKUP };
   return { backup: { media, playlists: cleanPlaylists(data.playlists), lyrics: cleanLyrics(data.lyrics) } };
 }

@@ -26,6 +26,13 @@ export function markThumbReady(thumbnail) {
   brokenThumbs.delete(thumbnail);
 }
 
+// A video file whose tags were read and that has no picture stream (an
+// audio-only .webm or .mp4) is drawn as the sound it is.
+export function showsPicture(m) {
+  if (m.mediaType !== 'video') return false;
+  return !m.codec || Number(m.width) > 0;
+}
+
 // The image or placeholder of an entry; both carry the file path so an
 // arriving thumbnail can find them.
 export function thumbMarkup(m, iconSize) {
@@ -33,7 +40,7 @@ export function thumbMarkup(m, iconSize) {
   if (m.thumbnail && !brokenThumbs.has(m.thumbnail)) {
     return `<img class="thumb-img" src="${esc(fileHttpUrl(m.thumbnail))}" data-path="${path}" data-thumb="${esc(m.thumbnail)}" alt="" draggable="false" decoding="async">`;
   }
-  const icon = m.mediaType === 'video' ? 'film' : 'music';
+  const icon = showsPicture(m) ? 'film' : 'music';
   return `<div class="thumb-ph" data-path="${path}"${placeholderStyle(m.color)}>${svgIcon(icon, iconSize)}</div>`;
 }
 
