@@ -145,7 +145,7 @@ test('A-B loop: B needs A, the audio returns to A at B, B before A never jumps',
   await page.close();
 });
 
-test('shuffle puts the chosen entry first; switching off restores library order', async () => {
+test('shuffle puts the chosen entry first; switching off brings back the order from before it', async () => {
   const media = Array.from({ length: 12 }, (_, i) => makeEntry(i + 1));
   const { page } = await openPage(browser, { media, settings: { shuffleOn: true } });
   const ctx = [3, 5, 7, 9, 11];
@@ -156,10 +156,74 @@ test('shuffle puts the chosen entry first; switching off restores library order'
     assert.equal(s.index, 0);
     assert.deepEqual(s.queue.slice().sort((a, b) => a - b), ctx);
   }
+  // Off: the context's own order, still on the entry that plays.
   await page.evaluate(() => toggleShuffle());
-  const s = await state(page);
-  assert.deepEqual(s.queue, media.map((m) => m.id));
-  assert.equal(s.index, 6);
+  let s = await state(page);
+  assert.deepEqual(s.queue, ctx);
+  assert.equal(s.index, 2);
+
+  // On and off again around edits made while shuffled: what was queued
+  // stays (play-next right after the current entry, the rest at the end),
+  // what was removed stays out, and a move to another entry is kept.
+  await page.evaluate(() => {
+    toggleShuffle();
+    addToQueue(12);
+    removeFromQueue(S.queue.indexOf(3));
+    jumpToQueue(S.queue.indexOf(9));
+  });
+  await page.evaluate(() => playNext(1));
+  await page.evaluate(() => toggleShuffle());
+  s = await state(page);
+  assert.deepEqual(s.queue, [5, 7, 9, 1, 11, 12]);
+  assert.equal(s.queue[s.index], 9);
+  await page.close();
+});
+
+test('queue lines reorder by drag, the entry that plays stays current', async () => {
+  const { page, errors } = await openPage(browser, { media: five() });
+  await page.evaluate(() => { playMedia(2, [1, 2, 3, 4, 5]); S.queueOpen = true; renderQueue(); });
+  const drag = async (from, to, after) => {
+    const box = await page.locator('.q-item').nth(to).boundingBox();
+    const y = box.y + (after ? box.height * 0.8 : box.height * 0.2);
+    await page.dragAndDrop(`.q-item >> nth=${from}`, `.q-item >> nth=${to}`,
+      { targetPosition: { x: box.width / 2, y: y - box.y } });
+  };
+  const cases = [
+    // [from, to, drop below the middle, queue after, current entry]
+    [0, 3, true, [2, 3, 4, 1, 5], 2],
+    [4, 0, false, [5, 2, 3, 4, 1], 2],
+    [1, 2, false, [5, 2, 3, 4, 1], 2],
+  ];
+  for (const [from, to, after, want, cur] of cases) {
+    await drag(from, to, after);
+    const s = await state(page);
+    assert.deepEqual(s.queue, want, `${from} -> ${to}`);
+    assert.equal(s.queue[s.index], cur);
+    assert.deepEqual(await page.$$eval('.q-item', (els) => els.map((e) => e.classList.contains('current'))),
+      want.map((id) => id === cur));
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a mark on the bar while there is no sound output, gone once there is', async () => {
+  const setup = () => {
+    window.__output = { available: false, kind: '' };
+    window.getAudioOutput = async () => window.__output;
+  };
+  const { page, errors } = await openPage(browser, { media: five(), setup });
+  await page.evaluate(() => playMedia(1, []));
+  const mark = page.locator('#now-playing-bar .np-nosound');
+  await mark.waitFor({ timeout: 15000 });
+  assert.equal(await mark.textContent(), 'No sound device');
+  assert.match(await mark.getAttribute('title'), /No sound server or sound card/);
+  // Still there a while later, across redraws of the bar.
+  await page.evaluate(() => next());
+  await page.waitForTimeout(1500);
+  assert.equal(await mark.count(), 1);
+  await page.evaluate(() => { window.__output = { available: true, kind: 'pulse' }; });
+  await mark.waitFor({ state: 'detached', timeout: 12000 });
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
@@ -231,6 +295,16 @@ test('start-up runs once; host hand-over and native progress', async () => {
   await page.waitForFunction(() => S.queue[S.currentIndex] === 9);
   assert.equal((await calls(page, 'getLibrary')).length, fetches + 1);
   await page.evaluate(() => window.openFileFromArgs(0, ''));
+  // Files announced together (after the last start has settled): the first
+  // plays, the others follow in order, and one the host took in just after
+  // the page's first look is found on a second one.
+  await page.waitForTimeout(1600);
+  await page.evaluate(() => {
+    for (const id of [3, 10, 1]) window.openFileFromArgs(id, `/media/track-${id}.wav`);
+    setTimeout(() => window.__lib.push({ ...window.__lib[0], id: 10, filePath: '/media/track-10.wav' }), 300);
+  });
+  await page.waitForFunction(() => S.queue.join() === '3,10,1', null, { timeout: 10000 });
+  assert.equal((await state(page)).index, 0);
   // Progress of the native player moves the bar's display (the page's own
   // element is stopped first so its events cannot interfere).
   await page.evaluate(() => clearQueue());

@@ -8,6 +8,7 @@ import { go } from '../core/bridge.js';
 import { renders } from '../core/renders.js';
 import { ensureAudioGraph, wakeAudioGraph } from '../audio/audio-graph.js';
 import { startVisualizer, stopVisualizer } from '../audio/visualizer.js';
+import { noSoundDevice, NO_SOUND_REASON } from '../audio/audio-output.js';
 import { stepPlayingMarks } from '../core/stepped-motion.js';
 import { toggleEq } from '../audio/equalizer.js';
 import { fsVizProgress } from '../audio/immersive.js';
@@ -102,7 +103,9 @@ function toolGroup(m) {
   const rateText = rate !== 1 ? `<span class="btn-note">${rate}x</span>` : '';
   const sleepText = S.sleepRemaining > 0 ? `<span class="btn-note">${minutesLeft(S.sleepRemaining)}m</span>` : '';
   const level = s.isMuted ? 0 : Math.min(1, Math.max(0, s.volume || 0));
-  return '<div class="np-tools">'
+  const noSound = noSoundDevice()
+    ? `<span class="np-nosound" title="${esc(NO_SOUND_REASON)}">${svgIcon('volumex', 14)}<span>No sound device</span></span>` : '';
+  return `<div class="np-tools">${noSound}`
     + btn('b-speed', 'Playback speed', 'gauge', { active: rate !== 1, disabled: none, extra: rateText })
     + btn('b-sleep', 'Sleep timer', 'moon', { active: !!s.sleepTimerMs, disabled: none, extra: sleepText })
     + btn('b-viz', 'Visualizer toggle', 'chart', { active: !!s.visualizerOn, disabled: none })

@@ -10,6 +10,7 @@ export const S = {
   selectedGenre: null,
   searchQuery: '',
   queue: [],
+  queueBeforeShuffle: null,
   currentIndex: -1,
   isPlaying: false,
   currentTime: 0,

@@ -6,7 +6,10 @@ import { shuffleInPlace } from '../library/library-order.js';
 import { clearLoopPoints } from './playback.js';
 import { audioEl, videoEl } from './elements.js';
 import { applyVolume } from './volume.js';
-import { setCurrentIndex, setLoopPoints, setPlaying, setQueue } from './play-state.js';
+import {
+  setCurrentIndex, setLoopPoints, setPlaying, setQueue, setOrderBeforeShuffle,
+} from './play-state.js';
+import { orderBeforeShuffle, indexAfterReorder } from './queue-order.js';
 
 export function setVolume(v) {
   const level = Math.min(1, Math.max(0, Number(v) || 0));
@@ -30,15 +33,21 @@ export function toggleShuffle() {
   if (S.queue.length) {
     const cur = S.queue[S.currentIndex];
     if (s.shuffleOn) {
+      setOrderBeforeShuffle(S.queue.slice());
       const rest = S.queue.filter((_, i) => i !== S.currentIndex);
       setQueue(cur === undefined ? shuffleInPlace(rest) : [cur, ...shuffleInPlace(rest)]);
       setCurrentIndex(0);
-    } else {
-      setQueue(S.media.map((m) => m.id));
-      const at = S.queue.indexOf(cur);
-      setCurrentIndex(at < 0 ? 0 : at);
+    } else if (S.queueBeforeShuffle) {
+      // The order from before shuffle comes back, with what was queued or
+      // removed meanwhile, and the entry that plays goes on playing.
+      const now = S.queue;
+      const order = orderBeforeShuffle(S.queueBeforeShuffle, now);
+      const at = indexAfterReorder(now, S.currentIndex, order);
+      setQueue(order);
+      setCurrentIndex(S.currentIndex < 0 ? -1 : at);
     }
   }
+  if (!s.shuffleOn) setOrderBeforeShuffle(null);
   renders.queue();
   saveSettingsDebounced();
   renders.bar();

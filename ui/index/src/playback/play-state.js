@@ -9,6 +9,12 @@ export function setQueue(ids) {
   S.queue = ids;
 }
 
+// The queue's order from before shuffle was switched on (null: none kept),
+// so switching it off can bring that order back.
+export function setOrderBeforeShuffle(ids) {
+  S.queueBeforeShuffle = Array.isArray(ids) ? ids : null;
+}
+
 export function setCurrentIndex(index) {
   S.currentIndex = index;
 }
@@ -36,4 +42,18 @@ export function appendToQueue(id) {
 
 export function removeQueueAt(index) {
   S.queue.splice(index, 1);
+}
+
+export function insertIntoQueue(index, id) {
+  S.queue.splice(index, 0, id);
+}
+
+// Adds `id` to the kept order before shuffle just after `afterId` (or at
+// its end), so an entry queued while shuffled keeps its place once
+// shuffle is off.
+export function insertIntoOrderBeforeShuffle(afterId, id) {
+  const order = S.queueBeforeShuffle;
+  if (!order) return;
+  const at = afterId === undefined ? -1 : order.indexOf(afterId);
+  order.splice(at < 0 ? order.length : at + 1, 0, id);
 }

@@ -11,7 +11,9 @@ import { reportPlayOnceLoaded, takePendingReport } from './play-report.js';
 import { markAnswerTime } from '../core/startup-mark.js';
 import { audioEl, videoEl, isVideo, activeEl, releaseSource, playQuietly } from './elements.js';
 import { applyAudioVolume } from './volume.js';
-import { setCurrentIndex, setCurrentTime, setDuration, setLoopPoints, setPlaying, setQueue } from './play-state.js';
+import {
+  setCurrentIndex, setCurrentTime, setDuration, setLoopPoints, setPlaying, setQueue, setOrderBeforeShuffle,
+} from './play-state.js';
 
 export function clearLoopPoints() {
   setLoopPoints(-1, -1);
@@ -25,12 +27,14 @@ export async function playMedia(id, contextIds) {
   const context = Array.isArray(contextIds) && contextIds.length
     ? contextIds.slice()
     : S.media.map((m) => m.id);
-  let queue = context;
+  // A caller whose context misses the entry still gets it played.
+  let queue = context.includes(id) ? context : [id, ...context];
   if (S.settings?.shuffleOn) {
+    // Kept, so switching shuffle off brings the context's order back.
+    setOrderBeforeShuffle(queue);
     queue = [id, ...shuffleInPlace(context.filter((x) => x !== id))];
-  } else if (!queue.includes(id)) {
-    // A caller whose context misses the entry still gets it played.
-    queue = [id, ...queue];
+  } else {
+    setOrderBeforeShuffle(null);
   }
   clearLoopIfOtherEntry(id);
   setQueue(queue);
@@ -62,6 +66,9 @@ export async function loadAndPlay() {
     const v = videoEl();
     v.src = url || '';
     v.load();
+    // Loading resets the element to its default rate: the player's speed
+    // goes on for the new video.
+    v.playbackRate = S.settings?.playbackRate || 1;
     emit('video-shown');
     playQuietly(v, false);
     setPlaying(true);

@@ -18,7 +18,9 @@ import {
   setVolume, toggleMute, toggleShuffle, cycleRepeat, setPlaybackRate, setSleepTimer,
   clearSleepTimer, toggleLoopA, toggleLoopB, clearLoop, SPEEDS, SLEEP_CHOICES,
 } from '../playback/controls.js';
-import { addToQueue, removeFromQueue, jumpToQueue, clearQueue } from '../playback/queue.js';
+import {
+  addToQueue, removeFromQueue, jumpToQueue, clearQueue, playNext, moveInQueue,
+} from '../playback/queue.js';
 import { onNativeProgress } from '../playback/media-events.js';
 import { openFileFromArgs } from './open-args.js';
 import {
@@ -40,7 +42,7 @@ export function exportGlobals(w) {
     playMedia, loadAndPlay, togglePlay, next, prev, seek, setVolume, toggleMute,
     toggleShuffle, cycleRepeat, setPlaybackRate, setSleepTimer, clearSleepTimer,
     toggleLoopA, toggleLoopB, clearLoop, addToQueue, removeFromQueue, jumpToQueue,
-    clearQueue, applyRecordPlay, SPEEDS, SLEEP_CHOICES,
+    clearQueue, playNext, moveInQueue, applyRecordPlay, SPEEDS, SLEEP_CHOICES,
     renderSidebar, renderContent, renderNowPlaying, updateProgress, renderQueue,
     setView, selectPlaylist, getVisibleContextIds: visibleEntryIds,
     reloadLibrary, reloadPlaylists, reloadPlaylistsAndRender, addFile, addFolder,

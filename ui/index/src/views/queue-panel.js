@@ -3,7 +3,8 @@ import { S, mediaById } from '../core/state.js';
 import { escapeHtml as esc, formatTime } from '../core/format.js';
 import { svgIcon } from '../core/icons.js';
 import { fileHttpUrl } from '../core/media-url.js';
-import { jumpToQueue, removeFromQueue, clearQueue } from '../playback/queue.js';
+import { jumpToQueue, removeFromQueue, clearQueue, moveInQueue } from '../playback/queue.js';
+import { wireRowDrag } from './row-drag.js';
 
 function pictureMarkup(m) {
   const path = esc(m.filePath);
@@ -49,5 +50,6 @@ export function renderQueue() {
       removeFromQueue(i);
     });
   }
+  wireRowDrag(panel.querySelector('.q-list'), '.q-item', moveInQueue);
   panel.querySelector('.q-item.current')?.scrollIntoView({ block: 'nearest' });
 }
