@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  libsimdjson-dev libmicrohttpd-dev libcurl4-openssl-dev libre2-dev libutf8proc-dev
+  libsimdjson-dev libmicrohttpd-dev libcurl4-openssl-dev libre2-dev libutf8proc-dev libicu-dev
   libturbojpeg0-dev libspng-dev libsndfile1-dev libsamplerate0-dev portaudio19-dev libasound2-dev
   libasio-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libwebp-dev libtiff-dev libgif-dev libexif-dev libstb-dev gstreamer1.0-gl ccache

@@ -13,7 +13,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr int64_t kFormat = 1;
+// 2: texts in collation order (1 picked them by lower-cased bytes).
+constexpr int64_t kFormat = 2;
 
 struct FileStamp {
   int64_t size = 0;

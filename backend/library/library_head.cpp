@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "backend/library/library.h"
-#include "backend/text/text_fold.h"
+#include "backend/text/collation.h"
 
 namespace ostrel {
 
@@ -17,11 +17,15 @@ constexpr size_t kContinueRow = 12;
 
 using SortKey = std::variant<std::string, double>;
 
-// The page's own sort keys: lower-cased texts, numbers, or the date added.
+// The page's own sort keys: collation keys of the texts, numbers, or the
+// date added.
 SortKey keyOf(const MediaView& m, const std::string& field) {
-  if (field == "title") return lowerText(m.Title);
-  if (field == "artist") return lowerText(m.Artist);
-  if (field == "album") return lowerText(m.Album);
+  if (CollatedField text; collatedFieldOf(field, text)) {
+    const std::string_view value = text == CollatedField::Title    ? m.Title
+                                   : text == CollatedField::Artist ? m.Artist
+                                                                   : m.Album;
+    return collationKey(value, text);
+  }
   if (field == "duration") return m.Duration;
   if (field == "playCount") return static_cast<double>(m.PlayCount);
   return std::string(m.DateAdded);

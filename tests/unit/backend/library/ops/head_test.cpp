@@ -49,11 +49,11 @@ TEST_F(H, PicksTheFirstEntriesOfTheViewsOrder) {
       {"dateAdded", "desc", 2, {a, d}},     // newest two
       {"dateAdded", "asc", 2, {b, c}},
       {"nonsense", "desc", 1, {d}},         // an unknown field sorts by date added
-      {"title", "asc", 2, {b, d}},          // "Apple" and "apple" tie: both
-      {"title", "asc", 1, {b}},             // the tie goes to store order
+      {"title", "asc", 2, {b, d}},          // "apple" and "Apple" before "banana"
+      {"title", "asc", 1, {d}},             // equal but for case: lower case first
       {"title", "desc", 1, {c}},
-      {"artist", "asc", 1, {d}},            // lower-cased: xu < yak < zed < émile
-      {"artist", "desc", 1, {c}},
+      {"artist", "asc", 1, {c}},            // collated: émile < xu < yak < zed
+      {"artist", "desc", 1, {a}},
       {"duration", "asc", 2, {b, c}},
       {"playCount", "desc", 1, {d}},
       {"playCount", "desc", 2, {a, d}},     // a and c tie at 2: store order picks a
