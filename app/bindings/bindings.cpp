@@ -16,6 +16,7 @@ void bindAll(AppContext& app) {
   bindPlayer(app);
   bindAudioVideo(app);
   bindLibraryFolders(app);
+  bindRestore(app);
 }
 
 std::string okResult() { return "{\"ok\":true}"; }

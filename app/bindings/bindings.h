@@ -26,6 +26,7 @@ void bindSystem(AppContext& app);     // uiReady, hand-offs to the desktop, vers
 void bindPlayer(AppContext& app);     // native*: the in-process audio player and its progress hook
 void bindAudioVideo(AppContext& app); // getAudioOutput, saveLyricsFile
 void bindLibraryFolders(AppContext& app);  // getLibraryFolders, removeLibraryFolder
+void bindRestore(AppContext& app);         // restoreEntries: undo of removals
 
 // Called once at start-up, after bindAll and the thumbnail hook: starts the
 // library's upkeep (its start-up catch-up once the page is ready), sets

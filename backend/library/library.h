@@ -31,6 +31,9 @@
 
 namespace ostrel {
 
+struct RestoredEntry;  // library_restore.h
+struct RestoreCount;
+
 struct Playlist {
   int64_t ID = 0;
   std::string Name;
@@ -116,6 +119,14 @@ class Library {
   std::vector<MediaFile> MoveMediaPaths(const std::string& from, const std::string& to);
   // Copies of the entries at these paths (those that exist).
   std::vector<MediaFile> GetMediaByPaths(const std::vector<std::string>& paths);
+  // Puts removed entries back as they were (library_restore.cpp): each
+  // keeps its id and every field, goes back to its place in id order when
+  // the store is in id order (else to the end), and back into each playlist
+  // that still exists at its recorded position (clamped; places within one
+  // playlist are taken lowest first). An entry whose id or path is taken
+  // now is skipped with its places. Keeps the next id above the ids
+  // restored. The caller has checked the paths.
+  RestoreCount RestoreEntries(std::vector<RestoredEntry> entries);
 
   // ---- queries and play statistics (library_queries.cpp) ----
   // A list result that is std::nullopt is "absent" (null to the page);
