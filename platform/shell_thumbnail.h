@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's picture of a media file, as the last source of thumbnails:
-// the freedesktop thumbnail the desktop already made for the file, else the
-// icon of its content type from the icon theme. Saved as a JPEG of at most
+// the freedesktop thumbnail the desktop already made for the file (never
+// the icon of its type, which is no picture of it). Saved as a JPEG of at most
 // 320 pixels on its longer side (never enlarged), transparency flattened
 // onto white.
 //

@@ -1,22 +1,19 @@
-// The desktop's thumbnail or type icon of a file, through GIO, the GTK icon
-// theme and gdk-pixbuf.
+// The desktop's thumbnail of a file, through GIO and gdk-pixbuf.
 
 #include "platform/shell_thumbnail.h"
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace ostrel {
 namespace {
 
 constexpr int kMaxSide = 320;
-constexpr int kIconSize = 256;
 
 template <typename T>
 struct GObjectDeleter {
@@ -31,45 +28,15 @@ std::string takeMessage(GError* error) {
   return text;
 }
 
-// The theme the desktop uses, else Adwaita (GTK's own default).
-std::string iconThemeName() {
-  const char* schema = "org.gnome.desktop.interface";
-  GSettingsSchema* found = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), schema, TRUE);
-  if (!found) return "Adwaita";
-  g_settings_schema_unref(found);
-  GPtr<GSettings> settings(g_settings_new(schema));
-  gchar* name = g_settings_get_string(settings.get(), "icon-theme");
-  std::string out = name && *name ? name : "Adwaita";
-  g_free(name);
-  return out;
-}
-
-// The type icon from one theme object shared by all threads (GTK's icon
-// themes are not thread-safe, so lookups take turns).
-GdkPixbuf* typeIcon(GIcon* icon) {
-  static std::mutex mu;
-  static GtkIconTheme* theme = nullptr;
-  std::lock_guard<std::mutex> lock(mu);
-  if (!theme) {
-    theme = gtk_icon_theme_new();
-    gtk_icon_theme_set_custom_theme(theme, iconThemeName().c_str());
-  }
-  GtkIconInfo* info = gtk_icon_theme_lookup_by_gicon(theme, icon, kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE);
-  if (!info) return nullptr;
-  GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, nullptr);
-  g_object_unref(info);
-  return pixbuf;
-}
-
-// The freedesktop thumbnail when the desktop has one, else the type icon.
+// The freedesktop thumbnail when the desktop has made one. The icon of
+// the file's type is no picture of the file: a song or a sound-only video
+// without one is better drawn with the page's own placeholder.
 GdkPixbuf* desktopPicture(GFileInfo* info, std::string& error) {
   const char* cached = g_file_info_get_attribute_byte_string(info, G_FILE_ATTRIBUTE_THUMBNAIL_PATH);
   if (cached && !g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_THUMBNAILING_FAILED))
     if (GdkPixbuf* thumb = gdk_pixbuf_new_from_file(cached, nullptr)) return thumb;
-  GIcon* icon = g_file_info_get_icon(info);
-  if (GdkPixbuf* picture = icon ? typeIcon(icon) : nullptr) return picture;
   const char* type = g_file_info_get_content_type(info);
-  error = std::string("GetImage: no thumbnail or icon for ") + (type ? type : "this file");
+  error = std::string("GetImage: the desktop has no thumbnail for ") + (type ? type : "this file");
   return nullptr;
 }
 
@@ -121,7 +88,7 @@ std::string extractShellThumbnail(const std::string& mediaPath, const std::strin
   GError* error = nullptr;
   GPtr<GFileInfo> info(g_file_query_info(
       file.get(), G_FILE_ATTRIBUTE_THUMBNAIL_PATH "," G_FILE_ATTRIBUTE_THUMBNAILING_FAILED
-                  "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE "," G_FILE_ATTRIBUTE_STANDARD_ICON,
+                  "," G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
       G_FILE_QUERY_INFO_NONE, nullptr, &error));
   if (!info) return "query file: " + takeMessage(error);
 

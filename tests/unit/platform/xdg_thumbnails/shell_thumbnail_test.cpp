@@ -1,5 +1,5 @@
-// The desktop's picture of a file: its cached freedesktop thumbnail, else
-// its type icon; under a cache folder of our own.
+// The desktop's picture of a file: its cached freedesktop thumbnail, and
+// nothing else; under a cache folder of our own.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -60,18 +60,14 @@ TEST(ShellThumbnail, TheCachedDesktopThumbnailFittedInto320) {
   g_object_unref(got);
 }
 
-TEST(ShellThumbnail, WithoutOneTheTypeIcon) {
+// The type icon would be a white square with a note on it: no picture of
+// the song, so nothing is made and the page draws its own.
+TEST(ShellThumbnail, WithoutOneNothingNotEvenTheTypeIcon) {
   TempDir media;
   const std::string song = media.write("song.mp3", std::string("ID3\x03\0\0\0\0\0\0", 10));
   const std::string thumb = media / "thumb.jpg";
-  EXPECT_EQ(extractShellThumbnail(song, thumb), "");
-  GdkPixbuf* got = gdk_pixbuf_new_from_file(thumb.c_str(), nullptr);
-  ASSERT_NE(got, nullptr);
-  EXPECT_GT(gdk_pixbuf_get_width(got), 16);
-  EXPECT_LE(gdk_pixbuf_get_width(got), 320);
-  EXPECT_LE(gdk_pixbuf_get_height(got), 320);
-  EXPECT_FALSE(gdk_pixbuf_get_has_alpha(got));
-  g_object_unref(got);
+  EXPECT_NE(extractShellThumbnail(song, thumb), "");
+  EXPECT_FALSE(std::filesystem::exists(thumb));
 }
 
 TEST(ShellThumbnail, FailuresLeaveNoFile) {
