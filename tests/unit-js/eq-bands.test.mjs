@@ -6,6 +6,7 @@ import {
   normalizeBands, presetLabel,
 } from '../../ui/index/src/audio/eq-bands.js';
 import { averageOpaqueColor } from '../../ui/index/src/library/color-average.js';
+import { logBands, barHeights } from '../../ui/index/src/audio/viz-draw.js';
 
 test('slider position to gain', () => {
   const cases = [[0, -12], [1, 12], [0.5, 0], [0.52, 0], [0.5208, 0], [0.5209, 1], [0.48, 0], [0.479, -1],
@@ -36,4 +37,20 @@ test('averageOpaqueColor', () => {
     ['empty', px(), null],
   ];
   for (const [label, data, want] of cases) assert.equal(averageOpaqueColor(data), want, label);
+});
+
+test('visualiser bars cover log-spaced bands, each at least one bin, in order', () => {
+  for (const [bins, count] of [[512, 64], [1024, 96], [64, 64]]) {
+    const bands = logBands(bins, count);
+    assert.equal(bands.length, count + 1);
+    for (let i = 0; i < count; i++) assert.ok(bands[i + 1] > bands[i] || bands[i + 1] === bins, `${bins}/${count} bar ${i}`);
+    assert.ok(bands[count] <= bins);
+  }
+  // A 440 Hz tone (bin 10 of 512 at 44.1 kHz) lights a bar in the left
+  // third, not the first one only.
+  const data = new Uint8Array(512);
+  data[10] = 255;
+  const heights = barHeights(data, 64, 100, 1);
+  const lit = [...heights].findIndex((h) => h > 0);
+  assert.ok(lit > 5 && lit < 40, `lit bar ${lit}`);
 });

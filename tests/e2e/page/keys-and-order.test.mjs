@@ -26,6 +26,8 @@ test('typing into a dialog and chords with Ctrl, Alt or Super change nothing beh
   await page.evaluate(() => document.activeElement.blur());
   for (const key of ['r', 's', 'm', 'q', 'e', 'f', '?']) await page.keyboard.press(key);
   assert.deepEqual(await settingsNow(page), start);
+  // Escape closes it, also from its field.
+  await page.focus('.modal .text-field');
   await page.keyboard.press('Escape');
   assert.equal(await page.locator('.modal-overlay').count(), 0);
   // With a modifier held no single letter is a shortcut.

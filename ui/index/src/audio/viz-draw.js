@@ -29,12 +29,41 @@ function binMean(data, start, size) {
   return sum / size / 255;
 }
 
+// The bins each of `count` bars covers: bands evenly spaced on a log scale
+// of frequency from about 40 Hz to 16 kHz, as the ear hears them (evenly
+// spaced bins put nearly all of a song in the leftmost few bars). Every bar
+// gets at least one bin. Kept per (bins, count).
+const bandCache = new Map();
+export function logBands(bins, count) {
+  const key = `${bins}:${count}`;
+  let bands = bandCache.get(key);
+  if (bands) return bands;
+  const nyquist = 22050;
+  const lo = 40;
+  const hi = 16000;
+  bands = new Uint16Array(count + 1);
+  let prev = 0;
+  for (let i = 0; i <= count; i++) {
+    const f = lo * (hi / lo) ** (i / count);
+    let bin = Math.min(bins, Math.round((f / nyquist) * bins));
+    if (i > 0 && bin <= prev) bin = Math.min(bins, prev + 1);
+    bands[i] = bin;
+    prev = bin;
+  }
+  bandCache.set(key, bands);
+  return bands;
+}
+
 // Heights in whole pixels of `count` bars for a canvas `height` high, each
-// the mean of floor(bins / count) bins, `scale` of the height at full
+// the mean of its band's bins (logBands), `scale` of the height at full
 // level; written into `out` (reused from frame to frame) and returned.
 export function barHeights(data, count, height, scale, out = new Int16Array(count)) {
-  const per = Math.floor(data.length / count);
-  for (let i = 0; i < count; i++) out[i] = Math.round(binMean(data, i * per, per) * height * scale);
+  const bands = logBands(data.length, count);
+  for (let i = 0; i < count; i++) {
+    const size = Math.max(1, bands[i + 1] - bands[i]);
+    const start = Math.min(bands[i], data.length - size);
+    out[i] = Math.round(binMean(data, start, size) * height * scale);
+  }
   return out;
 }
 

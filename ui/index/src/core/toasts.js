@@ -26,15 +26,20 @@ export function showToast(message, { ms = 3000, action = null } = {}) {
   return pill;
 }
 
-// Keeps the toasts clear of the bar's buttons: the bar's height changes
-// with the window width (it stacks in narrow windows), so the holder
-// follows it.
+// Keeps the toasts clear of the bar's buttons, and the visualiser strip on
+// the bar's top edge: the bar's height changes with the window width (it
+// stacks in narrow windows), so both follow it.
 export function wireToastPlacement() {
   const bar = document.getElementById('now-playing-bar');
   if (!bar || typeof ResizeObserver === 'undefined') return;
   const place = () => {
-    const top = bar.getBoundingClientRect().top;
-    if (top > 0) document.documentElement.style.setProperty('--toast-bottom', `${Math.round(window.innerHeight - top + 12)}px`);
+    const r = bar.getBoundingClientRect();
+    if (r.top <= 0) return;
+    const root = document.documentElement.style;
+    root.setProperty('--toast-bottom', `${Math.round(window.innerHeight - r.top + 12)}px`);
+    // The visualiser strip stands on the bar's top edge, as wide as the bar.
+    root.setProperty('--bar-top-gap', `${Math.round(window.innerHeight - r.top)}px`);
+    root.setProperty('--bar-inset', `${Math.round(r.left)}px`);
   };
   new ResizeObserver(place).observe(bar);
   window.addEventListener('resize', place);

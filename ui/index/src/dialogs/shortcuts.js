@@ -12,6 +12,7 @@ import { isVideo } from '../playback/elements.js';
 import { toggleVideoFullscreen } from '../video/video-overlay.js';
 import { setVolume, toggleMute, toggleShuffle, cycleRepeat } from '../playback/controls.js';
 import { toggleEqualizer, toggleQueuePanel } from '../bar/bar.js';
+import { emit } from '../core/events.js';
 import { closeMenus, menusOpen } from '../core/menu-frame.js';
 import {
   modalOverlay, closeDialog, closeTopDialog, dialogShell,
@@ -29,6 +30,9 @@ export const SHORTCUT_ROWS = [
   ['E', 'Toggle equalizer'],
   ['F', 'Full-screen visualizer (video: full screen)'],
   ['Ctrl + F  or  /', 'Search the library'],
+  ['Home / End', 'First / last entry of the list'],
+  ['Page Up / Page Down', 'Scroll the list by a screen'],
+  ['Ctrl + J', 'Show the playing entry'],
   ['?', 'Show these shortcuts'],
   ['Esc', 'Close full-screen visualizer'],
 ];
@@ -84,8 +88,18 @@ const KEYS = {
   f: toggleFullView,
   '?': toggleShortcuts,
   '/': () => { focusSearch(); return true; },
+  Home: () => listKey('Home'),
+  End: () => listKey('End'),
+  PageUp: () => listKey('PageUp'),
+  PageDown: () => listKey('PageDown'),
   Escape: escape,
 };
+
+// Keys that move the long view the content area shows.
+function listKey(key) {
+  emit('list-key', key);
+  return true;
+}
 
 // F gives the current entry the whole screen: the picture for a video,
 // the visualiser for audio.
@@ -129,7 +143,20 @@ export function onKeyDown(ev) {
     focusSearch();
     return;
   }
+  // Ctrl+J shows the playing entry in the list.
+  if ((ev.ctrlKey || ev.metaKey) && !ev.altKey && ev.key.toLowerCase() === 'j') {
+    if (dialogOrMenuOpen()) return;
+    ev.preventDefault();
+    emit('show-playing');
+    return;
+  }
   if (ev.ctrlKey || ev.altKey || ev.metaKey) return;
+  // Escape closes a menu or dialog even from one of its fields.
+  if (ev.key === 'Escape' && dialogOrMenuOpen()) {
+    ev.preventDefault();
+    escape();
+    return;
+  }
   if (isTyping(ev.target)) return;
   if (dialogOrMenuOpen() && ev.key !== 'Escape') return;
   const key = ev.key.length === 1 ? ev.key.toLowerCase() : ev.key;
