@@ -1,10 +1,11 @@
 // Sorting, searching and shuffling of entry lists.
 import { test } from 'node:test';
+import { readFileSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import {
   sortMedia, searchMedia, sortRecent, sortMostPlayed, continueListening, shuffleInPlace,
 } from '../../ui/index/src/library/library-order.js';
-import { batchSize } from '../../ui/index/src/views/batch.js';
+import { columnsIn, rowsInReach } from '../../ui/index/src/views/virtual-list.js';
 
 const lib = [
   { id: 1, title: 'beta', artist: 'Zed', album: 'A', genre: 'Rock', duration: 30, playCount: 2, dateAdded: '2026-01-02T00:00:00Z', lastPlayed: '' },
@@ -50,6 +51,16 @@ test('one order of texts: accents and case aside, numbers by value, no leading "
   assert.deepEqual(ids(sortMedia(same, 'title', 'desc')), [1, 2, 3]);
 });
 
+// The same table the host's collation test reads: host and page sort alike.
+test('the shared table of text orders', () => {
+  const cases = JSON.parse(readFileSync(new URL('../fixtures/collation-cases.json', import.meta.url), 'utf8'));
+  assert.ok(cases.length >= 5);
+  for (const { field, input, sorted } of cases) {
+    const list = input.map((v, i) => ({ id: i, [field]: v }));
+    assert.deepEqual(sortMedia(list, field, 'asc').map((m) => m[field]), sorted, `${field}: ${input.join(', ')}`);
+  }
+});
+
 test('fixed orders of the recent, most played and continue rows', () => {
   assert.deepEqual(ids(sortRecent(lib)), [2, 4, 1, 3]);
   assert.deepEqual(ids(sortMostPlayed(lib)), [2, 1, 3, 4]);
@@ -79,10 +90,18 @@ test('Fisher-Yates keeps every item and follows the random source', () => {
   assert.deepEqual(mixed.slice().sort((a, b) => a - b), Array.from({ length: 50 }, (_, i) => i));
 });
 
-test('batch size is three screens, at least 60', () => {
+test('windowed list: columns that fit and the rows kept in reach', () => {
+  assert.deepEqual([100, 150, 313, 314, 1100].map(columnsIn), [1, 1, 1, 2, 6]);
   const cases = [
-    [1100, 650, true, 60], [1100, 1400, true, 90], [100, 100, true, 60],
-    [800, 660, false, 60], [800, 2000, false, 138],
+    // [pos, viewH, rowH, rows, margin] -> [first, last)
+    [[0, 600, 44, 3000, 0], [0, 14]],
+    [[0, 600, 44, 3000, 600], [0, 28]],
+    [[44000, 600, 44, 3000, 600], [986, 1028]],
+    [[131400, 600, 44, 3000, 600], [2972, 3000]],
+    [[0, 600, 44, 5, 600], [0, 5]],
+    [[0, 600, 44, 0, 600], [0, 0]],
   ];
-  for (const [w, h, grid, want] of cases) assert.equal(batchSize(w, h, grid), want, `${w}x${h} ${grid}`);
+  for (const [[pos, viewH, rowH, rows, margin], [first, last]] of cases) {
+    assert.deepEqual(rowsInReach({ pos, viewH, rowH, rows, margin }), { first, last }, `${pos} ${rows}`);
+  }
 });
