@@ -1,6 +1,8 @@
 // The library's upkeep as the page sees it: the remembered folders and the
 // entries whose files are missing.
 
+#include <sys/stat.h>
+
 #include "app/bridge/binding_args.h"
 #include "app/bindings/bindings.h"
 #include "app/library/library_folders.h"
@@ -17,6 +19,17 @@ void bindLibraryFolders(AppContext& app) {
   bindJson<std::string>(app.host, "removeLibraryFolder", [&app](const std::string& folder) {
     std::string out;
     JsonWriter(out, false).beginObject().member("ok", forgetLibraryFolder(app.settings, folder)).endObject();
+    return out;
+  });
+  // Undo of a removal: the folder is remembered and watched again. Its
+  // entries never left the library, so nothing is scanned.
+  bindJson<std::string>(app.host, "restoreLibraryFolder", [&app](const std::string& folder) {
+    struct stat st{};
+    const bool isFolder = !folder.empty() && folder.front() == '/' && ::stat(folder.c_str(), &st) == 0 &&
+                          S_ISDIR(st.st_mode);
+    if (isFolder) rememberLibraryFolder(app.settings, folder);
+    std::string out;
+    JsonWriter(out, false).beginObject().member("ok", isFolder).endObject();
     return out;
   });
 }

@@ -119,4 +119,10 @@ test('removing a library folder forgets it; its entries stay', async () => {
   assert.deepEqual(await b.call('getLibraryFolders'), []);
   assert.deepEqual(await b.call('removeLibraryFolder', music.dir), { ok: false });
   assert.equal((await b.call('getLibrary')).length, before);
+  // Undo remembers it again; what is not a folder is refused.
+  for (const [path, ok] of [[music.dir, true], [`${music.dir}/nowhere`, false], ['relative/dir', false], ['', false]]) {
+    assert.deepEqual(await b.call('restoreLibraryFolder', path), { ok }, path);
+  }
+  assert.deepEqual(await b.call('getLibraryFolders'), [music.dir]);
+  assert.equal((await b.call('getLibrary')).length, before);
 });

@@ -124,3 +124,35 @@ test('imports that are empty, foreign or damaged lose nothing', async () => {
     assert.deepEqual(await hostState(), before, name);
   }
 });
+
+test('a removal from the library is undone from its toast: same id, plays, favourite and playlist place', async () => {
+  const before = await hostState();
+  const picked = await page.evaluate(async () => {
+    const list = (await getPlaylists()).find((p) => p.name === 'Evening');
+    const id = list.trackIds[1];
+    await recordPlay(id);
+    await recordPlay(id);
+    if (!(await getLibrary()).find((m) => m.id === id).favorite) await toggleFavorite(id);
+    await reloadLibrary();
+    return (await getLibrary()).find((m) => m.id === id);
+  });
+  await page.evaluate(() => document.querySelectorAll('.toast').forEach((t) => t.remove()));
+  await page.evaluate((id) => handleMenuAction('remove', id), picked.id);
+  await toastSeen('Removed from library*');
+  await page.waitForFunction(async (id) => !(await getLibrary()).some((m) => m.id === id), picked.id);
+  await page.click('.toast-action');
+  await page.waitForFunction(async (id) => (await getLibrary()).some((m) => m.id === id), picked.id);
+  const back = await page.evaluate(async (id) => ({
+    entry: (await getLibrary()).find((m) => m.id === id),
+    place: (await getPlaylists()).find((p) => p.name === 'Evening').trackIds.indexOf(id),
+    shown: S.media.some((m) => m.id === id),
+  }), picked.id);
+  assert.equal(back.entry.playCount, picked.playCount);
+  assert.equal(back.entry.favorite, true);
+  assert.equal(back.entry.filePath, picked.filePath);
+  assert.equal(back.place, 1);
+  assert.equal(back.shown, true);
+  const after = await hostState();
+  assert.deepEqual(after.paths, before.paths);
+  assert.deepEqual(after.playlists, before.playlists);
+});

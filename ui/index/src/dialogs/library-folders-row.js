@@ -3,6 +3,7 @@
 // Removing a folder stops watching it; its entries stay in the library.
 import { goJson, isBound } from '../core/bridge.js';
 import { escapeHtml } from '../core/format.js';
+import { showToast } from '../core/toasts.js';
 
 export function foldersMarkup(folders) {
   if (!folders.length) return '<div class="set-note library-folders-empty">No library folders yet</div>';
@@ -26,8 +27,18 @@ export function libraryFoldersSection() {
   box.addEventListener('click', async (e) => {
     const row = e.target.closest('.library-folder-remove')?.closest('.library-folder');
     if (!row) return;
-    await goJson('removeLibraryFolder', row.dataset.folder);
+    const folder = row.dataset.folder;
+    await goJson('removeLibraryFolder', folder);
     await fill(box);
+    const undo = isBound('restoreLibraryFolder') ? {
+      label: 'Undo',
+      run: async () => {
+        const r = await goJson('restoreLibraryFolder', folder);
+        if (!r || !r.ok) showToast('The folder could not be put back');
+        if (box.isConnected) await fill(box);
+      },
+    } : null;
+    showToast('Folder removed from the library folders', { ms: undo ? 8000 : 3000, action: undo });
   });
   fill(box);
   return box;
