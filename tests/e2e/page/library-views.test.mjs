@@ -1,4 +1,4 @@
-// Library views in Chromium against a stand-in host: batched drawing,
+// Library views in Chromium against a stand-in host: the first screen,
 // search and sort, live thumbnails, language direction, escaping, intake.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -7,90 +7,6 @@ import { launchBrowser, openPage, makeEntry } from './mock-host.mjs';
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-// Counts intersection watchers that are observing and not disconnected.
-const COUNT_WATCHERS = () => {
-  const Native = window.IntersectionObserver;
-  window.__watchers = new Set();
-  window.IntersectionObserver = class extends Native {
-    observe(t) { window.__watchers.add(this); return super.observe(t); }
-    disconnect() { window.__watchers.delete(this); return super.disconnect(); }
-  };
-};
-
-// Scrolls the content body to its end until the batch marker is gone and
-// returns how many items each approach of the marker added.
-async function scrollToEnd() {
-  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-  const count = () => document.querySelectorAll('#media-holder .media-card, #media-holder .media-row').length;
-  const body = document.getElementById('content-body');
-  const steps = [];
-  for (let i = 0; i < 2000 && document.querySelector('.batch-marker'); i++) {
-    const before = count();
-    body.scrollTop = body.scrollHeight;
-    await frame();
-    if (count() !== before) steps.push(count() - before);
-  }
-  return steps;
-}
-
-test('10,000 entries: one screen at first, a batch after it, batches while scrolling, one watcher', async () => {
-  const media = Array.from({ length: 10000 }, (_, i) => makeEntry(i + 1));
-  const { page: p } = await openPage(browser, { media });
-  await p.evaluate(COUNT_WATCHERS);
-  const drawnAtOnce = await p.evaluate(() => {
-    renderContent();
-    return document.querySelectorAll('#media-holder .media-card').length;
-  });
-  assert.ok(drawnAtOnce > 0 && drawnAtOnce < 60, `first screen ${drawnAtOnce}`);
-  // Redrawn again and again, as by keys typed one after another, the list
-  // shows each time its first screen only, painted, with no batch after it
-  // (the old way drew one right after that frame). A frame the machine was
-  // too busy to paint within the list's rest tells nothing and is left out.
-  const whileTyping = await p.evaluate(async () => {
-    const frame = () => new Promise((r) => requestAnimationFrame(r));
-    const seen = [];
-    for (let key = 0; key < 8; key++) {
-      renderContent();
-      await frame();
-      const shown = performance.now();
-      await frame();
-      await frame();
-      seen.push({
-        drawn: document.querySelectorAll('#media-holder .media-card').length,
-        ms: performance.now() - shown,
-      });
-    }
-    return seen;
-  });
-  const inTime = whileTyping.filter((k) => k.ms < 120);
-  assert.ok(inTime.length >= 2, JSON.stringify(whileTyping));
-  assert.deepEqual(inTime.map((k) => k.drawn), inTime.map(() => drawnAtOnce), JSON.stringify(whileTyping));
-  // A batch more once that screen has rested, without any scrolling.
-  await p.waitForFunction(() => document.querySelectorAll('#media-holder .media-card').length >= 60);
-  const first = await p.locator('#media-holder .media-card').count();
-  assert.ok(first <= 200, `first batches ${first}`);
-  assert.equal(await p.locator('.batch-marker').count(), 1);
-  assert.equal(await p.evaluate(() => window.__watchers.size), 1);
-  // Layout switch while a watcher is active: still exactly one.
-  await p.click('#layout-btn');
-  await p.waitForSelector('#media-holder .media-row');
-  await p.click('#layout-btn');
-  await p.waitForSelector('#media-holder .media-card');
-  assert.equal(await p.evaluate(() => window.__watchers.size), 1);
-  // Scroll to the end until everything is drawn, noting each batch's size.
-  const steps = await p.evaluate(scrollToEnd, null);
-  assert.ok(steps.length > 10, `${steps.length} batches`);
-  assert.ok(steps.every((n) => n > 0 && n <= 200), 'one batch per approach of the marker');
-  assert.equal(await p.locator('.batch-marker').count(), 0);
-  assert.equal(await p.locator('#media-holder .media-card').count(), 10000);
-  assert.equal(await p.evaluate(() => window.__watchers.size), 0);
-  // The last batch's cards answer clicks like the first one's.
-  const lastId = Number(await p.locator('#media-holder .media-card').last().getAttribute('data-id'));
-  await p.locator('#media-holder .media-card').last().click();
-  await p.waitForFunction((id) => S.queue[S.currentIndex] === id, lastId);
-  await p.close();
-});
 
 test('the whole library is fetched only once the first screen is on screen', async () => {
   const media = Array.from({ length: 400 }, (_, i) => makeEntry(i + 1));
@@ -174,7 +90,7 @@ test('an arriving thumbnail replaces the placeholder, also for cards drawn later
   await page.waitForSelector('#media-holder .media-card');
   const drawnPath = await page.evaluate(() => document.querySelector('#media-holder .thumb-ph').dataset.path);
   const undrawnId = await page.evaluate(() => {
-    const shown = new Set(getVisibleContextIds());
+    const shown = new Set([...document.querySelectorAll('#media-holder [data-id]')].map((e) => Number(e.dataset.id)));
     return S.media.find((m) => !shown.has(m.id)).id;
   });
   await page.evaluate(([p, id]) => {
@@ -187,7 +103,7 @@ test('an arriving thumbnail replaces the placeholder, also for cards drawn later
   await page.waitForFunction(() => document.querySelector('#media-holder img.thumb-img').complete);
   assert.ok(await img.evaluate((i) => i.naturalWidth > 0), 'image loaded');
   assert.equal(await page.evaluate((id) => document.querySelector(`.media-card[data-id="${id}"]`), undrawnId), null);
-  await page.evaluate(scrollToEnd);
+  await page.keyboard.press('End');
   await page.waitForSelector(`.media-card[data-id="${undrawnId}"] img.thumb-img`, { timeout: 5000 });
   // The bar's picture follows too.
   await page.evaluate((p) => {

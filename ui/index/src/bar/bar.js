@@ -6,6 +6,7 @@ import { svgIcon } from '../core/icons.js';
 import { t } from '../core/i18n.js';
 import { go } from '../core/bridge.js';
 import { renders } from '../core/renders.js';
+import { emit } from '../core/events.js';
 import { ensureAudioGraph, wakeAudioGraph } from '../audio/audio-graph.js';
 import { startVisualizer, stopVisualizer } from '../audio/visualizer.js';
 import { noSoundDevice, NO_SOUND_REASON } from '../audio/audio-output.js';
@@ -50,7 +51,11 @@ function trackGroup(m) {
   }
   const fav = m
     ? `<button class="np-btn np-fav${m.favorite ? ' on' : ''}" title="Favorite" aria-label="Favorite">${svgIcon('heart', 18)}</button>` : '';
-  return `<div class="np-track">${artMarkup(m)}<div class="np-text"><div class="np-title" title="${title}">${title}</div>`
+  // The title of an entry is a button that shows it in the list.
+  const head = m
+    ? `<button class="np-title np-locate" title="${title} — show in the list (Ctrl+J)">${title}</button>`
+    : `<div class="np-title" title="${title}">${title}</div>`;
+  return `<div class="np-track">${artMarkup(m)}<div class="np-text">${head}`
     + `<div class="np-artist">${artist}</div></div>${fav}</div>`;
 }
 
@@ -244,6 +249,7 @@ export function toggleQueuePanel() {
 function wire(el, m) {
   const on = (sel, fn) => el.querySelector(sel)?.addEventListener('click', fn);
   if (m) on('.np-fav', () => toggleFavoriteCurrent(m));
+  on('.np-locate', () => emit('show-playing'));
   on('.b-shuffle', toggleShuffle);
   on('.b-prev', prev);
   on('.np-play', togglePlay);

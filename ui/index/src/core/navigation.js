@@ -60,9 +60,18 @@ export function setSearchQuery(text) {
   renders.content();
 }
 
-// The ids of the entries drawn in the content area, in their order: what a
+// A view that draws only the entries in reach tells here which ones it
+// shows, in their order (a function giving their ids, or null).
+let shownIds = null;
+
+export function setShownEntries(fn) {
+  shownIds = fn;
+}
+
+// The ids of the entries the content area shows, in their order: what a
 // click on one of them plays through.
 export function visibleEntryIds() {
+  if (shownIds) return shownIds();
   const area = document.getElementById('content-area');
   if (!area) return [];
   return Array.from(area.querySelectorAll('.media-card[data-id], .media-row[data-id]'),

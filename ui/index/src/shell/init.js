@@ -16,6 +16,7 @@ import { loadAvailability, redrawKeepingScroll } from '../library/library-delta.
 import { loadFirstScreen, loadWholeLibrary } from '../library/library-load.js';
 import { setMediaUrl } from '../core/media-url.js';
 import { wireCardOverlays, wireEntryClicks } from '../views/handlers.js';
+import { wireListKeys } from '../views/views.js';
 import { setPlaylists } from '../library/media-list.js';
 import { adoptSettings } from '../core/settings-save.js';
 import { showToast } from '../core/toasts.js';
@@ -99,6 +100,7 @@ async function run() {
   wireTopBar();
   wireCardOverlays();
   wireEntryClicks();
+  wireListKeys();
   markKeyToPaint('search-key', document.getElementById('search-input'));
   wireWindowStrip();
   if (S.settings.visualizerOn) document.getElementById('visualizer-wrap')?.classList.remove('hidden');

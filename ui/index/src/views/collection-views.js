@@ -1,13 +1,13 @@
 // The artists, albums and genres views: a windowed grid of one card per
 // value (only the rows in reach are in the page), or the entries of the
 // chosen value. The groups are computed once per library change.
-import { S, currentId } from '../core/state.js';
+import { S } from '../core/state.js';
 import { countText, escapeHtml as esc } from '../core/format.js';
 import { fileHttpUrl } from '../core/media-url.js';
 import { renders } from '../core/renders.js';
 import { selectCollectionValue } from '../core/navigation.js';
-import { drawBatched } from './batch.js';
-import { drawWindowed } from './window-grid.js';
+import { drawVirtualList } from './virtual-list.js';
+import { drawEntries } from './entry-list.js';
 import { listHeaderMarkup, emptyStateMarkup } from '../library/cards.js';
 import { groupBy, entriesWith } from '../library/collection-data.js';
 import { searchMedia } from '../library/library-order.js';
@@ -62,7 +62,7 @@ function drawGrid(body, view) {
     body.scrollTop = 0;
     selectCollectionValue(view, groups[Number(card.dataset.index)].name);
   });
-  drawWindowed(body, holder, { count: groups.length, markupAt: (i) => cardFor(view, groups[i], i) });
+  drawVirtualList(body, holder, { count: groups.length, kind: 'groups', markupAt: (i) => cardFor(view, groups[i], i) });
 }
 
 function drawDetail(body, view, value) {
@@ -80,9 +80,7 @@ function drawDetail(body, view, value) {
   if (!items.length) return;
   const ids = items.map((m) => m.id);
   body.querySelector('.play-all').addEventListener('click', () => playMedia(ids[0], ids));
-  const id = currentId();
-  const cur = id === undefined ? null : { id, playing: S.isPlaying };
-  drawBatched(body, body.querySelector('#media-holder'), items, kind.cards, cur);
+  drawEntries(body, body.querySelector('#media-holder'), items, kind.cards);
 }
 
 // An album's header shows its cover instead of the view icon.

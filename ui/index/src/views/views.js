@@ -3,10 +3,13 @@ import { S, currentId } from '../core/state.js';
 import { countText } from '../core/format.js';
 import { svgIcon } from '../core/icons.js';
 import { renders } from '../core/renders.js';
+import { on } from '../core/events.js';
+import { setView } from '../core/navigation.js';
 import { playMedia } from '../playback/playback.js';
 import { continueListening } from '../library/library-order.js';
 import { LIST_VIEWS, viewItems } from '../library/view-data.js';
-import { drawBatched, stopBatchWatcher } from './batch.js';
+import { stopVirtualList, activeList } from './virtual-list.js';
+import { drawEntries } from './entry-list.js';
 import {
   listHeaderMarkup, quickCardMarkup, emptyStateMarkup,
 } from '../library/cards.js';
@@ -18,11 +21,6 @@ import { renderStatsView } from './stats-view.js';
 import { drawPlayingMarks } from '../core/stepped-motion.js';
 
 const area = () => document.getElementById('content-area');
-
-function currentMark() {
-  const id = currentId();
-  return id === undefined ? null : { id, playing: S.isPlaying };
-}
 
 // A view that is empty while the library is not says why in its own words.
 const EMPTY_WITH_LIBRARY = {
@@ -106,16 +104,39 @@ function renderEntryView(box, view) {
   const holder = box.querySelector('#media-holder');
   const scroller = box.querySelector('#content-body');
   // Reading the body's size lays the new markup out at once, so the first
-  // batch is drawn in the same task, without an empty frame in between.
-  drawBatched(scroller, holder, items, grid, currentMark());
+  // rows are drawn in the same task, without an empty frame in between.
+  drawEntries(scroller, holder, items, grid);
+}
+
+// Where each view was scrolled to when it was left, to come back there.
+const placeOf = new Map();
+let shownPlace = null;
+
+function placeKey() {
+  return [S.view, S.selectedPlaylistId, S.selectedArtist, S.selectedAlbum, S.selectedGenre, S.searchQuery]
+    .map((v) => (v === null || v === undefined ? '' : String(v))).join('\u0000');
+}
+
+function rememberPlace(box) {
+  const body = box.querySelector('#content-body');
+  if (shownPlace !== null && body) placeOf.set(shownPlace, body.scrollTop);
 }
 
 export function renderContent() {
   const box = area();
   if (!box) return;
-  stopBatchWatcher();
+  const key = placeKey();
+  const again = key === shownPlace;
+  if (!again) rememberPlace(box);
+  stopVirtualList();
   if (OTHER_VIEWS[S.view]) renderOtherView(box, S.view);
   else renderEntryView(box, S.view);
+  // A view come back to opens where it was left.
+  if (!again && placeOf.has(key)) {
+    const body = box.querySelector('#content-body');
+    if (body) body.scrollTop = placeOf.get(key);
+  }
+  shownPlace = key;
 }
 
 // Refreshes just the "Continue Listening" row after a play was recorded, so
@@ -144,4 +165,49 @@ export function updatePlayingMarks() {
     el.classList.toggle('is-playing', S.isPlaying);
   }
   drawPlayingMarks();
+}
+
+// "Show the playing entry" (Ctrl+J, the bar's title): the view scrolls to
+// it and marks it for a moment; a view that does not hold it gives way to
+// the library view, which holds every entry.
+const LOCATED_MS = 1600;
+
+export function showPlayingEntry() {
+  const id = currentId();
+  if (id === undefined) return;
+  let list = activeList();
+  let i = list ? list.indexOfId(id) : -1;
+  if (i < 0) {
+    setView('library');
+    list = activeList();
+    i = list ? list.indexOfId(id) : -1;
+  }
+  if (i < 0) return;
+  list.scrollToItem(i, 'center');
+  const el = list.elementOf(i);
+  if (!el) return;
+  el.classList.add('is-located');
+  setTimeout(() => el.classList.remove('is-located'), LOCATED_MS);
+}
+
+// Home, End, PageUp and PageDown move the long view (the page itself does
+// not scroll, and the content body rarely has the focus).
+function moveList(key) {
+  const list = activeList();
+  if (list) {
+    list.key(key);
+    return;
+  }
+  const body = document.getElementById('content-body');
+  if (!body) return;
+  const page = body.clientHeight * 0.9;
+  const to = {
+    Home: 0, End: body.scrollHeight, PageDown: body.scrollTop + page, PageUp: body.scrollTop - page,
+  }[key];
+  if (to !== undefined) body.scrollTop = to;
+}
+
+export function wireListKeys() {
+  on('list-key', moveList);
+  on('show-playing', showPlayingEntry);
 }
