@@ -3,10 +3,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs under `make fuzz` (`make test` runs them briefly).
 FUZZ_SECONDS ?= 300
+# Where `make install` puts the player; DESTDIR (staged installs) is honoured.
+PREFIX ?= /usr/local
 # Rebuilds in a second checkout reuse the first one's objects when ccache is there.
 CCACHE := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps bench-deps configure build run display-check test bench fuzz ui clean
+.PHONY: all deps bench-deps configure build run display-check test bench fuzz ui clean install package
 
 all: build
 
@@ -43,6 +45,18 @@ bench: bench-deps build
 
 fuzz: deps
 	@tests/fuzz/run-fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# build/ostrel_<version>_<arch>.deb (installed under /usr), for
+# `apt install ./build/ostrel_*.deb`; made from the same build as the tests.
+package: build
+	@rm -rf $(BUILD)/cpack
+	@cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/cpack
+	@rm -f $(BUILD)/ostrel_*.deb
+	@cp $(BUILD)/cpack/ostrel_*.deb $(BUILD)/
+	@ls -l $(BUILD)/ostrel_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -34,12 +34,26 @@ struct RegistrationResult {
   std::string error;          // the first failure; the rest still ran
 };
 
-// Writes the entry and the icons (the PNG images of `icoBytes`, each under
+// Writes the entry, marked with kGeneratedMark, and the icons (the PNG images of `icoBytes`, each under
 // its size) below `dataHome` (empty: $XDG_DATA_HOME, else ~/.local/share),
 // and runs update-desktop-database on the applications folder, when that
 // program is present, after the entry changed.
 RegistrationResult registerAssociations(const std::string& exePath, std::string_view icoBytes,
                                         const std::string& dataHome = "");
+
+// The line that marks an entry registerAssociations wrote, so that only
+// such an entry is ever removed again (one the user made stays).
+inline constexpr const char* kGeneratedMark = "X-Ostrel-Generated=true";
+
+// The desktop entry an installed prefix carries for the program at
+// `exePath` (<prefix>/share/applications/<entry> for <prefix>/bin/<exe>),
+// when that file exists; empty otherwise, as in a build folder.
+std::string installedEntryFor(const std::string& exePath);
+
+// Removes the user's entry below `dataHome` (as registerAssociations
+// places it) only when it carries kGeneratedMark, then tells the desktop.
+// Returns whether it removed one.
+bool removeGeneratedEntry(const std::string& dataHome = "");
 
 // The absolute path of the running executable; empty when unknown.
 std::string runningExecutablePath();

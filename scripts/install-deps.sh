@@ -20,6 +20,7 @@ APT_PACKAGES=(
   pulseaudio pulseaudio-utils xdotool metacity dbus dbus-x11 desktop-file-utils
   adwaita-icon-theme shared-mime-info libglib2.0-bin
   ffmpeg sox musepack-tools xvfb xauth x11-utils imagemagick chromium curl
+  appstream dpkg-dev file
 )
 BENCH_PACKAGES=(nginx wrk gstreamer1.0-tools)
 if [ "${1:-}" = "--bench" ]; then APT_PACKAGES+=("${BENCH_PACKAGES[@]}"); fi

@@ -1,10 +1,14 @@
 // ostrel: the player, its page in a GTK window with WebKitGTK.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/desktop/desktop_registration.h"
+#include "app/entry/command_line.h"
 #include "app/instance/single_instance.h"
 #include "app/startup/application.h"
+#include "app/update/update_check.h"
 #include "platform/linux/dialogs.h"
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/startup_marks.h"
@@ -15,7 +19,31 @@
 #include "platform/shell.h"
 #include "platform/tray.h"
 
-int main(int argc, char** argv) {
+int main(int rawArgc, char** rawArgv) {
+  const ostrel::CommandLine line = ostrel::parseCommandLine(rawArgc, rawArgv);
+  switch (line.action) {
+    case ostrel::CommandLine::Action::Help:
+      std::fputs(ostrel::usageText("ostrel").c_str(), stdout);
+      return 0;
+    case ostrel::CommandLine::Action::Version:
+      std::printf("ostrel %s\n", ostrel::kAppVersion);
+      return 0;
+    case ostrel::CommandLine::Action::Error:
+      std::fprintf(stderr, "ostrel: %s\nTry 'ostrel --help' for more information.\n",
+                   line.error.c_str());
+      return ostrel::kExitUsage;
+    case ostrel::CommandLine::Action::Run: break;
+  }
+  // The rest of start-up sees the program and its paths only, the options
+  // and "--" taken out, so "-x.mp3" after "--" is a file like any other.
+  std::vector<std::string> args{rawArgv[0]};
+  args.insert(args.end(), line.paths.begin(), line.paths.end());
+  std::vector<char*> argvPaths;
+  for (std::string& a : args) argvPaths.push_back(a.data());
+  argvPaths.push_back(nullptr);
+  int argc = static_cast<int>(args.size());
+  char** argv = argvPaths.data();
+
   // A second start hands its files to the running player and ends, before
   // any window or web engine is made.
   ostrel::InstanceClaim claim = ostrel::handOffToFirstInstance(argc, argv);

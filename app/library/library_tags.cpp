@@ -75,8 +75,14 @@ std::string tagWorkerPath() {
   char self[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "ostrel-tag-worker";
-  std::string path(self, size_t(n));
-  return path.substr(0, path.rfind('/') + 1) + "ostrel-tag-worker";
+  return tagWorkerPathFor(std::string(self, size_t(n)));
+}
+
+std::string tagWorkerPathFor(const std::string& exePath) {
+  const std::string folder = exePath.substr(0, exePath.rfind('/') + 1);
+  const std::string beside = folder + "ostrel-tag-worker";
+  if (::access(beside.c_str(), X_OK) == 0) return beside;
+  return folder + "../libexec/ostrel/ostrel-tag-worker";
 }
 
 std::string tagProgressScript(size_t done, size_t total) {

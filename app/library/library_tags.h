@@ -32,8 +32,14 @@ class LibraryTags {
   std::unique_ptr<Impl> impl_;
 };
 
-// The worker executable beside our own.
+// The worker executable for the running program (tagWorkerPathFor of
+// /proc/self/exe).
 std::string tagWorkerPath();
+
+// Where the worker is for the program at `exePath`: beside it when it is
+// there (a build folder), else in <prefix>/libexec/ostrel/ of an installed
+// <prefix>/bin/ program. Never depends on where the sources were built.
+std::string tagWorkerPathFor(const std::string& exePath);
 
 // window.onTagProgress(done, total)
 std::string tagProgressScript(size_t done, size_t total);

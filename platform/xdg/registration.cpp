@@ -61,10 +61,31 @@ RegistrationResult registerAssociations(const std::string& exePath, std::string_
   }
 
   const std::string applications = base + "/applications";
-  result.entryChanged = writeWhenChanged(applications + "/" + kDesktopEntryName,
-                                         desktopEntryText(exePath), result.error);
+  result.entryChanged =
+      writeWhenChanged(applications + "/" + kDesktopEntryName,
+                       desktopEntryText(exePath) + kGeneratedMark + "\n", result.error);
   if (result.entryChanged) updateDesktopDatabase(applications);
   return result;
+}
+
+std::string installedEntryFor(const std::string& exePath) {
+  const size_t slash = exePath.rfind('/');
+  if (slash == std::string::npos) return "";
+  const std::string entry =
+      exePath.substr(0, slash) + "/../share/applications/" + kDesktopEntryName;
+  return access(entry.c_str(), R_OK) == 0 ? entry : "";
+}
+
+bool removeGeneratedEntry(const std::string& dataHome) {
+  const std::string applications = (dataHome.empty() ? userDataHome() : dataHome) + "/applications";
+  const std::string path = applications + "/" + kDesktopEntryName;
+  std::string text;
+  if (!readWholeFile(path, text)) return false;
+  // A whole line, so a mark quoted inside another key's value does not count.
+  if (("\n" + text).find(std::string("\n") + kGeneratedMark + "\n") == std::string::npos) return false;
+  if (unlink(path.c_str()) != 0) return false;
+  updateDesktopDatabase(applications);
+  return true;
 }
 
 std::string runningExecutablePath() {

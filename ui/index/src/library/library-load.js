@@ -14,9 +14,16 @@ import { entriesFromRows } from './library-rows.js';
 const HEAD_COUNT = 150;
 
 let pending = null;  // {entries: [], removed: Set} while the whole library is on its way
+let headTotal = 0;  // the library's size, as the first screen's answer gave it
 
 export function libraryPartial() {
   return pending !== null;
+}
+
+// While only the first screen is in, how many entries the library has (so
+// the long view's scroll area can take its full height at once); else 0.
+export function expectedTotal() {
+  return pending !== null ? headTotal : 0;
 }
 
 // Changes made while the whole library is on its way, kept to be applied
@@ -40,6 +47,7 @@ export async function loadFirstScreen() {
   const entries = Array.isArray(head?.entries) ? head.entries : [];
   setMedia(entries);
   if (!(head?.total > entries.length)) return false;
+  headTotal = Number(head.total);
   pending = emptyLog();
   return true;
 }

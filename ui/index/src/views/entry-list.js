@@ -10,11 +10,21 @@ export function currentMark() {
   return id === undefined ? null : { id, playing: S.isPlaying };
 }
 
-export function drawEntries(scroller, holder, items, grid) {
+// Places past the entries in the page (the library is still on its way)
+// hold blank cards or rows.
+const PENDING_CARD = '<div class="media-card card-pending"><div class="card-thumb"></div></div>';
+const PENDING_ROW = '<div class="media-row row-pending"></div>';
+
+// `total` (at least items.length) is the number of places the list has.
+export function drawEntries(scroller, holder, items, grid, total = items.length) {
+  const markupAt = (i) => {
+    if (i >= items.length) return grid ? PENDING_CARD : PENDING_ROW;
+    return grid ? cardMarkup(items[i], currentMark()) : rowMarkup(items[i], i + 1, currentMark());
+  };
   return drawVirtualList(scroller, holder, {
-    count: items.length,
+    count: Math.max(total, items.length),
     kind: grid ? 'grid' : 'list',
-    markupAt: (i) => (grid ? cardMarkup(items[i], currentMark()) : rowMarkup(items[i], i + 1, currentMark())),
-    idAt: (i) => items[i].id,
+    markupAt,
+    idAt: (i) => items[i]?.id,
   });
 }

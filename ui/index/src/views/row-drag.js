@@ -12,6 +12,26 @@ function clearMarks(box) {
 
 const ours = (ev) => Array.from(ev.dataTransfer?.types || []).includes(TYPE);
 
+// A row held near the top or bottom edge of its scroller scrolls it, faster
+// the nearer it is, so a row can be carried past rows not drawn yet (the
+// engine repeats dragover while the pointer rests).
+const EDGE = 48;
+const MAX_STEP = 24;
+
+function scrollerOf(el) {
+  for (let p = el; p && p !== document.body; p = p.parentElement) {
+    const y = getComputedStyle(p).overflowY;
+    if ((y === 'auto' || y === 'scroll') && p.scrollHeight > p.clientHeight) return p;
+  }
+  return null;
+}
+
+function edgeStep(y, top, bottom) {
+  if (y < top + EDGE) return -Math.ceil((MAX_STEP * (top + EDGE - Math.max(y, top))) / EDGE);
+  if (y > bottom - EDGE) return Math.ceil((MAX_STEP * (Math.min(y, bottom) - bottom + EDGE)) / EDGE);
+  return 0;
+}
+
 // Where a row dropped at `target` lands: the slot before or after it,
 // counted in the list without the dragged row.
 export function dropIndex(from, target, after) {
@@ -37,8 +57,15 @@ export function wireRowDrag(box, rowSelector, onMove) {
     row.classList.add('dragging');
   });
   box.addEventListener('dragover', (ev) => {
+    if (!ours(ev)) return;
+    const scroller = scrollerOf(box);
+    if (scroller) {
+      const r = scroller.getBoundingClientRect();
+      const step = edgeStep(ev.clientY, r.top, r.bottom);
+      if (step) scroller.scrollTop += step;
+    }
     const row = rowAt(ev);
-    if (!ours(ev) || !row) return;
+    if (!row) return;
     ev.preventDefault();
     ev.dataTransfer.dropEffect = 'move';
     for (const el of box.querySelectorAll('.drop-before, .drop-after')) {

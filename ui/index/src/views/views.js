@@ -7,6 +7,7 @@ import { on } from '../core/events.js';
 import { setView } from '../core/navigation.js';
 import { playMedia } from '../playback/playback.js';
 import { continueListening } from '../library/library-order.js';
+import { expectedTotal } from '../library/library-load.js';
 import { LIST_VIEWS, viewItems } from '../library/view-data.js';
 import { stopVirtualList, activeList } from './virtual-list.js';
 import { drawEntries } from './entry-list.js';
@@ -83,7 +84,9 @@ function renderEntryView(box, view) {
   const spec = LIST_VIEWS[view];
   const title = spec ? spec.title : 'Media Library';
   const items = viewItems(spec ? view : 'library');
-  const subtitle = spec ? countText(items.length, spec.unit) : '';
+  // The whole library's places while only its first screen is in.
+  const total = view === 'library' && !S.searchQuery ? Math.max(items.length, expectedTotal()) : items.length;
+  const subtitle = spec ? countText(total, spec.unit) : '';
   const actions = items.length
     ? `<button class="btn btn-primary play-all">${svgIcon('play', 14)}<span>Play All</span></button>` : '';
   const grid = S.settings?.layout !== 'list';
@@ -105,7 +108,7 @@ function renderEntryView(box, view) {
   const scroller = box.querySelector('#content-body');
   // Reading the body's size lays the new markup out at once, so the first
   // rows are drawn in the same task, without an empty frame in between.
-  drawEntries(scroller, holder, items, grid);
+  drawEntries(scroller, holder, items, grid, total);
 }
 
 // Where each view was scrolled to when it was left, to come back there.

@@ -100,8 +100,14 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     return realMax > 0 ? (Math.max(0, s) * (naturalH() - viewH)) / realMax : 0;
   };
 
+  // What is above the holder (a row of recent plays, say) may change height.
+  const measureTop = () => {
+    top = holder.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+  };
+
   const update = () => {
     if (stopped) return;
+    measureTop();
     const viewH = scroller.clientHeight || window.innerHeight;
     const pos = naturalPos();
     const want = rowsInReach({ pos, viewH, rowH, rows, margin: settled ? viewH : 0 });
@@ -165,13 +171,13 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     scale = h > MAX_HOLDER_H ? h / MAX_HOLDER_H : 1;
     holder.style.height = `${Math.round(h / scale)}px`;
     holder.classList.toggle('vlist-scaled', scale !== 1);
-    top = holder.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    measureTop();
   };
 
   // Scrolls so that row `r` is at `where` ('top', 'center', 'bottom' or
   // 'nearest') of the screen and draws the rows there at once.
   const scrollToRow = (r, where = 'top') => {
-    top = holder.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    measureTop();
     const viewH = scroller.clientHeight;
     const rowTop = r * rowH;
     let want = rowTop;
@@ -220,7 +226,16 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   resized.observe(holder);
   resized.observe(scroller);
   scroller.addEventListener('scroll', update, { passive: true });
-  if (idAt) setShownEntries(() => Array.from({ length: count }, (_, i) => idAt(i)));
+  if (idAt) {
+    setShownEntries(() => {
+      const ids = [];
+      for (let i = 0; i < count; i++) {
+        const id = idAt(i);
+        if (id !== undefined) ids.push(id);
+      }
+      return ids;
+    });
+  }
 
   const handle = {
     kind,
