@@ -63,7 +63,10 @@ bool decodeRestoredEntries(std::string_view json, std::vector<RestoredEntry>& ou
   }
   for (auto element : arr) {
     od::value v;
-    if (element.get(v)) break;
+    if (element.get(v)) {
+      error = "not a list of entries";
+      return false;
+    }
     od::object obj;
     if (v.get_object().get(obj)) {
       ++leftOut;
@@ -86,6 +89,11 @@ bool decodeRestoredEntries(std::string_view json, std::vector<RestoredEntry>& ou
       return false;
     }
     out.push_back(std::move(r));
+  }
+  const char* rest = nullptr;
+  if (!doc.current_location().get(rest)) {  // text after the list
+    error = "not a list of entries";
+    return false;
   }
   return true;
 }

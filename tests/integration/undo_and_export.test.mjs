@@ -69,7 +69,8 @@ test('restoreEntries puts a removed entry back as it was, in its playlist places
   assert.ok((await b.call('addFileToLibrary', added)).id > 5000, 'the next id stays above the restored ones');
 
   assert.deepEqual(await b.call('restoreEntries', JSON.stringify([record])), { restored: 0, skipped: 1 });
-  assert.deepEqual(await b.call('restoreEntries', '{"id": 1}'), { error: 'not a list of entries' });
-  assert.deepEqual(await b.call('restoreEntries', '[{"id": 1,'), { error: 'not a list of entries' });
+  for (const broken of ['{"id": 1}', '[{"id": 1,', '[1, 2', '[] []']) {
+    assert.deepEqual(await b.call('restoreEntries', broken), { error: 'not a list of entries' }, broken);
+  }
   await assert.rejects(b.call('restoreEntries', [record]), BridgeError);
 });
