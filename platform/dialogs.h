@@ -23,6 +23,10 @@ class Dialogs {
   // default title. The first filter is selected when the dialog opens.
   virtual std::string chooseFile(const std::string& title,
                                  const std::vector<FileFilter>& filters) = 0;
+  // A chooser for a file to write, offering `suggestedName` in the
+  // last-used folder; the platform asks before an existing file is replaced.
+  virtual std::string chooseSaveFile(const std::string& title, const std::string& suggestedName,
+                                     const std::vector<FileFilter>& filters) = 0;
 };
 
 }  // namespace ostrel

@@ -15,6 +15,10 @@
 namespace ostrel {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
+
+// The speeds the player offers.
+inline constexpr double kMinimumRate = 0.5;
+inline constexpr double kMaximumRate = 2.0;
 enum class LoopMode { None, Track, Playlist };
 
 // "None", "Track", "Playlist" (exact).
@@ -45,6 +49,7 @@ struct PlayerState {
   double length = 0;     // seconds
   double position = 0;   // seconds, at the moment of the report
   double volume = 1;     // 0..1 as heard (0 while muted)
+  double rate = 1;       // the playback speed, kMinimumRate..kMaximumRate
   bool shuffle = false;
   LoopMode loop = LoopMode::None;
   bool canGoNext = false;
@@ -58,6 +63,7 @@ enum class MediaCommand {
   SetVolume,    // value: 0..1
   SetShuffle,   // value: 0 or 1
   SetLoop,      // loop
+  SetRate,      // value: kMinimumRate..kMaximumRate
 };
 
 struct MediaRequest {

@@ -1,6 +1,6 @@
 #pragma once
 // The notification-area icon with its small menu: "Open Ostrel Media
-// Player", a separator and "Quit". One implementation per platform
+// Player", the transport ("Play/Pause", "Previous", "Next") and "Quit". One implementation per platform
 // (platform/linux: an Ayatana AppIndicator on the StatusNotifier tray).
 //
 // The icon may be accepted by nobody: a desktop without a StatusNotifier
@@ -20,6 +20,9 @@ struct TrayActions {
   std::function<void()> open;                     // "Open Ostrel Media Player"
   std::function<void()> quit;                     // "Quit"
   std::function<void(bool shown)> shownChanged;   // see above
+  std::function<void()> playPause;                // "Play/Pause"
+  std::function<void()> previous;                 // "Previous"
+  std::function<void()> next;                     // "Next"
 };
 
 class Tray {

@@ -4,6 +4,7 @@
 #include "app/bindings/bindings.h"
 #include "backend/json/json_writer.h"
 #include "backend/library/library_json.h"
+#include "backend/util/atomic_file.h"
 
 namespace ostrel {
 namespace {
@@ -14,6 +15,14 @@ bool playlistNameTaken(Library& library, const std::string& name) {
   for (const PlaylistSummary& p : *lists)
     if (p.name == name) return true;  // exact: letter case counts, no trimming
   return false;
+}
+
+// "<playlist>.m3u", with what a file name cannot hold replaced.
+std::string m3uFileName(std::string name) {
+  for (char& c : name)
+    if (c == '/' || c == '\0') c = '_';
+  if (name.empty() || name == "." || name == "..") name = "Playlist";
+  return name + ".m3u";
 }
 
 }  // namespace
@@ -48,6 +57,17 @@ void bindPlaylists(AppContext& app) {
     app.library.RemoveFromPlaylist(pid, mid);
     return okResult();
   });
+  // By position, so the row the user picked goes even when the same entry
+  // is in the playlist more than once.
+  bindLater<int64_t, int64_t>(app.host, app.libraryQueue, "removeFromPlaylistAt",
+                              [&app](int64_t pid, int64_t index) {
+                                std::string out;
+                                JsonWriter(out, false)
+                                    .beginObject()
+                                    .member("ok", app.library.RemoveFromPlaylistAt(pid, index))
+                                    .endObject();
+                                return out;
+                              });
   bindLater<int64_t>(app.host, app.libraryQueue, "getPlaylistTracks",
                      [&app](int64_t id) { return encodeMediaList(app.library.GetPlaylistTracks(id)); });
   bindLater<int64_t, std::vector<int64_t>>(
@@ -57,6 +77,23 @@ void bindPlaylists(AppContext& app) {
       });
   bindLater<int64_t>(app.host, app.tasks, "exportPlaylistM3U",
                     [&app](int64_t id) { return jsonString(app.library.ExportPlaylistM3U8(id)); });
+  // The file chooser runs on the window thread (it is modal over the
+  // window); the playlist is written on the pool once a file is chosen.
+  app.host.bind("savePlaylistM3U", [&app](const std::string& argsJson, BindingReply reply) {
+    auto args = decodeArgsOrReject<int64_t, std::string>("savePlaylistM3U", argsJson, reply);
+    if (!args) return;
+    const int64_t id = std::get<0>(*args);
+    const std::string path = app.dialogs.chooseSaveFile(
+        "Export as M3U", m3uFileName(std::get<1>(*args)), {{"M3U Playlists", {"*.m3u", "*.m3u8"}}});
+    if (path.empty()) return reply.resolve(R"({"cancelled":true})");
+    app.tasks.run([&app, id, path, reply = std::move(reply)] {
+      const std::string error = writeFileAtomic(path, app.library.ExportPlaylistM3U8(id) + "\n");
+      if (!error.empty()) return reply.resolve(errorResult(error));
+      std::string out;
+      JsonWriter(out, false).beginObject().member("ok", true).member("path", path).endObject();
+      reply.resolve(out);
+    });
+  });
 }
 
 }  // namespace ostrel

@@ -32,6 +32,10 @@ void DesktopControls::start() {
     // Closing the window hides it only while a tray host really shows the
     // icon; without one, closing ends the program.
     actions.shownChanged = [this](bool shown) { app_.closeToTray = shown; };
+    // The transport items act as the desktop's media keys do.
+    actions.playPause = [this] { onRequest({MediaCommand::PlayPause}); };
+    actions.previous = [this] { onRequest({MediaCommand::Previous}); };
+    actions.next = [this] { onRequest({MediaCommand::Next}); };
     tray_ = facilities_.makeTray(iconFile_, std::move(actions));
   }
 }

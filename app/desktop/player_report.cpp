@@ -34,6 +34,7 @@ void readField(std::string_view key, element v, PlayerState& s, std::string& thu
   else if (key == "duration") json::readDouble(v, s.length);
   else if (key == "position") json::readDouble(v, s.position);
   else if (key == "volume") json::readDouble(v, s.volume);
+  else if (key == "rate") json::readDouble(v, s.rate);
   else if (key == "shuffle") json::readBool(v, s.shuffle);
   else if (key == "canNext") json::readBool(v, s.canGoNext);
   else if (key == "canPrevious") json::readBool(v, s.canGoPrevious);
@@ -60,12 +61,13 @@ std::optional<PlayerState> readPlayerReport(std::string_view json) {
   std::string thumbnail;
   for (auto [key, value] : object) readField(key, value, s, thumbnail);
   s.hasTrack = s.status != PlaybackStatus::Stopped;
-  if (!s.hasTrack) s = PlayerState{.volume = s.volume, .shuffle = s.shuffle, .loop = s.loop};
+  if (!s.hasTrack) s = PlayerState{.volume = s.volume, .rate = s.rate, .shuffle = s.shuffle, .loop = s.loop};
   if (s.hasTrack && !thumbnail.empty() && thumbnail.front() == '/') s.artUrl = fileUri(thumbnail);
   if (!std::isfinite(s.length) || s.length < 0) s.length = 0;
   if (!std::isfinite(s.position) || s.position < 0) s.position = 0;
   if (!std::isfinite(s.volume)) s.volume = 1;
   s.volume = std::clamp(s.volume, 0.0, 1.0);
+  s.rate = std::isfinite(s.rate) ? std::clamp(s.rate, kMinimumRate, kMaximumRate) : 1;
   return s;
 }
 
@@ -85,6 +87,7 @@ std::optional<std::string> mediaRequestScript(const MediaRequest& r) {
     case MediaCommand::SetShuffle: return call("shuffle", r.value != 0 ? "true" : "false");
     case MediaCommand::SetLoop:
       return call("loop", std::string("\"") + loopModeName(r.loop) + "\"");
+    case MediaCommand::SetRate: return call("rate", shortestNumberText(r.value));
   }
   return std::nullopt;
 }

@@ -26,6 +26,8 @@ std::string shortestNumberText(double value) {
 std::optional<std::string> miniActionScript(std::string_view action, double number) {
   if (action == "toggle") return "togglePlay()";
   if (action == "mute") return "toggleMute()";
+  if (action == "prev") return "prev()";
+  if (action == "next") return "next()";
   if (action == "seek") return "seek(" + shortestNumberText(number) + ")";
   if (action == "volume") return "setVolume(" + shortestNumberText(number) + ")";
   return std::nullopt;

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "backend/util/media_kinds.h"
 #include "app/server/media_url.h"
 #include "app/server/range_parse.h"
 #include "app/server/library_feed.h"
+#include "backend/library/library.h"
 
 namespace ostrel {
 namespace {
@@ -23,6 +26,8 @@ constexpr std::string_view kOpenFailed = "open failed\n";
 constexpr std::string_view kInvalidRange = "invalid range\n";
 constexpr std::string_view kPageNotFound = "404 page not found\n";
 constexpr std::string_view kForbiddenHost = "forbidden\n";
+constexpr std::string_view kMethodNotAllowed = "method not allowed\n";
+constexpr std::string_view kBadRequest = "bad request\n";
 
 // The query values the route reads: the first "path" and the first token.
 struct QueryValues {
@@ -209,6 +214,45 @@ MHD_Result answerFile(const MediaRoute& route, MHD_Connection* connection,
                          response, fd, offset + length);
 }
 
+// A thumbnail of ours: a plain name straight inside the thumbnails folder.
+bool isThumbnail(const std::string& folder, std::string_view path) {
+  if (folder.empty() || path.size() <= folder.size() + 1 || !path.starts_with(folder) ||
+      path[folder.size()] != '/')
+    return false;
+  std::string_view name = path.substr(folder.size() + 1);
+  return name.find('/') == std::string_view::npos && name.ends_with(".jpg");
+}
+
+// Subtitles and lyrics go beside their media file under its name:
+// "/m/song.lrc" belongs to "/m/song.mp3" or "/m/song.FLAC". One lookup in
+// the path index per media extension (in the two usual letter cases), never
+// a walk over the entries.
+bool isSidecar(Library& library, std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  std::string ext(path.substr(dot));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext != ".srt" && ext != ".lrc") return false;
+  std::vector<std::string> candidates;
+  candidates.reserve(2 * std::size(kMediaKinds));
+  const std::string stem(path.substr(0, dot));
+  for (const MediaKindRow& row : kMediaKinds) {
+    std::string upper(row.extension);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    candidates.push_back(stem + std::string(row.extension));
+    candidates.push_back(stem + upper);
+  }
+  return library.HasAnyMediaPath(candidates);
+}
+
+// Whether /file answers for `path` at all (see MediaServerConfig).
+bool servable(const MediaRoute& route, const std::string& path) {
+  if (route.anyFile) return true;
+  if (route.library == nullptr) return false;
+  if (route.library->HasAnyMediaPath({&path, 1})) return true;
+  return isThumbnail(route.thumbsFolder, path) || isSidecar(*route.library, path);
+}
+
 // Shared by both routes: a request from a stranger (another host name, no
 // token) is answered here and `answered` is set; an OPTIONS request gets
 // the CORS answer. Otherwise the query values are in `query`.
@@ -241,7 +285,9 @@ MHD_Result serveMediaFile(const MediaRoute& route, MHD_Connection* connection,
   if (query.path.find('\0') != std::string_view::npos) {
     return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
   }
-  return answerFile(route, connection, std::string(query.path));
+  std::string path(query.path);
+  if (!servable(route, path)) return answerError(connection, MHD_HTTP_NOT_FOUND, kNotFound);
+  return answerFile(route, connection, path);
 }
 
 MHD_Result serveLibraryFeed(const MediaRoute& route, MHD_Connection* connection,
@@ -261,6 +307,29 @@ MHD_Result serveLibraryFeed(const MediaRoute& route, MHD_Connection* connection,
 
 MHD_Result servePageNotFound(MHD_Connection* connection) {
   return queue(connection, MHD_HTTP_NOT_FOUND, errorResponse(kPageNotFound, false));
+}
+
+MHD_Result serveMethodNotAllowed(MHD_Connection* connection) {
+  MHD_Response* response = errorResponse(kMethodNotAllowed, false);
+  if (response != nullptr) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD, OPTIONS");
+  return queue(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response);
+}
+
+MHD_Result serveBadRequest(MHD_Connection* connection) {
+  return queue(connection, MHD_HTTP_BAD_REQUEST, errorResponse(kBadRequest, false));
+}
+
+int hostHeaderCount(MHD_Connection* connection) {
+  int count = 0;
+  MHD_get_connection_values_n(
+      connection, MHD_HEADER_KIND,
+      [](void* cls, MHD_ValueKind, const char* key, size_t keySize, const char*, size_t) {
+        if (equalsIgnoringAsciiCase(std::string_view(key, keySize), MHD_HTTP_HEADER_HOST))
+          ++*static_cast<int*>(cls);
+        return MHD_YES;
+      },
+      &count);
+  return count;
 }
 
 }  // namespace ostrel

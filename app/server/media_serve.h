@@ -20,6 +20,8 @@ struct MediaRoute {
   std::string hostByName; // "localhost:<port>"
   TruncationWatch* watch = nullptr;  // told about every file answer queued
   Library* library = nullptr;        // what /library sends; none: that route answers 404
+  std::string thumbsFolder;          // thumbnails /file may answer for
+  bool anyFile = false;              // /file answers for any regular file
 };
 
 // The handler of the route /file: answers the request on `connection` with
@@ -35,5 +37,11 @@ MHD_Result serveLibraryFeed(const MediaRoute& route, MHD_Connection* connection,
 
 // Status 404 with the body "404 page not found", for any other path.
 MHD_Result servePageNotFound(MHD_Connection* connection);
+// Status 405 (with Allow), for a method other than GET, HEAD and OPTIONS.
+MHD_Result serveMethodNotAllowed(MHD_Connection* connection);
+// Status 400, for a request the server will not guess about (two Host headers).
+MHD_Result serveBadRequest(MHD_Connection* connection);
+// How many Host headers the request has.
+int hostHeaderCount(MHD_Connection* connection);
 
 }  // namespace ostrel

@@ -9,16 +9,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "app/server/media_header_deadline.h"
 #include "app/server/media_serve.h"
 
 namespace ostrel {
 
+// How long a new connection may take to send its first request's header.
+constexpr std::chrono::seconds kFirstHeaderTime{10};
+
 class MediaDaemon {
  public:
-  TruncationWatch watch;  // outlives the daemon (stopped first)
+  explicit MediaDaemon(unsigned idleSeconds)
+      : deadline(kFirstHeaderTime, std::chrono::seconds(std::max(idleSeconds, 10u))) {}
+  TruncationWatch watch;    // outlives the daemon (stopped first)
+  HeaderDeadline deadline;  // the same
   MediaRoute route;
   MHD_Daemon* mhd = nullptr;
 };
@@ -60,15 +68,21 @@ int listenOnLoopback(int port) {
 MHD_Result handleRequest(void* cls, MHD_Connection* connection, const char* url,
                          const char* method, const char* /*version*/,
                          const char* /*uploadData*/, size_t* uploadDataSize, void** requestState) {
+  auto* daemon = static_cast<MediaDaemon*>(cls);
   if (*requestState == nullptr) {
     *requestState = &requestSeen;
+    daemon->deadline.headerIn(connection);
     return MHD_YES;
   }
   if (*uploadDataSize != 0) {  // a body is never used: drop it
     *uploadDataSize = 0;
     return MHD_YES;
   }
-  const auto* daemon = static_cast<const MediaDaemon*>(cls);
+  // Nothing here changes anything: other methods are refused on every path.
+  if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0 &&
+      std::strcmp(method, "OPTIONS") != 0)
+    return serveMethodNotAllowed(connection);
+  if (hostHeaderCount(connection) > 1) return serveBadRequest(connection);
   if (std::strcmp(url, "/file") == 0) return serveMediaFile(daemon->route, connection, method);
   if (std::strcmp(url, "/library") == 0) return serveLibraryFeed(daemon->route, connection, method);
   return servePageNotFound(connection);
@@ -77,7 +91,22 @@ MHD_Result handleRequest(void* cls, MHD_Connection* connection, const char* url,
 // Called once per request the handler saw, before the connection is closed.
 void requestFinished(void* cls, MHD_Connection* connection, void** /*requestState*/,
                      MHD_RequestTerminationCode /*why*/) {
-  static_cast<MediaDaemon*>(cls)->watch.remove(connection);
+  auto* daemon = static_cast<MediaDaemon*>(cls);
+  daemon->watch.remove(connection);
+  daemon->deadline.answered(connection);
+}
+
+// Every connection is under a deadline for its header from its opening on.
+void connectionChanged(void* cls, MHD_Connection* connection, void** /*socketContext*/,
+                       MHD_ConnectionNotificationCode code) {
+  auto* daemon = static_cast<MediaDaemon*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    daemon->deadline.closed(connection);
+    return;
+  }
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (info != nullptr) daemon->deadline.opened(connection, info->connect_fd);
 }
 
 // Query values and the path are decoded by the standard query rules
@@ -113,6 +142,7 @@ MHD_Daemon* startDaemon(int listenFd, MediaDaemon* daemon, const MediaServerConf
       MHD_OPTION_CONNECTION_TIMEOUT, config.idleTimeoutSeconds,
       MHD_OPTION_UNESCAPE_CALLBACK, unescapeQuery, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED, requestFinished, daemon,
+      MHD_OPTION_NOTIFY_CONNECTION, connectionChanged, daemon,
       MHD_OPTION_END);
 }
 
@@ -126,10 +156,12 @@ MediaServer startMediaServer(const MediaServerConfig& config) {
   for (int port = config.firstPort; port <= config.lastPort; ++port) {
     int fd = listenOnLoopback(port);
     if (fd < 0) continue;
-    auto daemon = std::unique_ptr<MediaDaemon, MediaDaemonStop>(new MediaDaemon);
+    auto daemon =
+        std::unique_ptr<MediaDaemon, MediaDaemonStop>(new MediaDaemon(config.idleTimeoutSeconds));
     std::string suffix = ":" + std::to_string(port);
-    daemon->route = MediaRoute{token, "127.0.0.1" + suffix, "localhost" + suffix, &daemon->watch,
-                               config.library};
+    daemon->route = MediaRoute{token,          "127.0.0.1" + suffix, "localhost" + suffix,
+                               &daemon->watch, config.library,       config.thumbsFolder,
+                               config.anyFile};
     daemon->mhd = startDaemon(fd, daemon.get(), config);
     // A daemon that failed to start may or may not have closed the socket
     // already; leaving it open is harmless, closing it twice is not.

@@ -2,9 +2,11 @@
 // elements over HTTP on the IPv4 loopback interface, with byte ranges so that
 // the elements can seek.
 //
-// Two routes, GET (and any other method alike): /file?path=<path>&t=<token>
-// for files, and /library?t=<token> for the whole library as JSON (so the
-// page takes the library without it passing through a script).
+// Two routes, GET, HEAD and OPTIONS (any other method is 405 on every path):
+// /file?path=<path>&t=<token> for the library's files, and /library?t=<token>
+// for the whole library as JSON (so the page takes the library without it
+// passing through a script). A request with two Host headers is 400, and a
+// connection that has not sent a whole header within 10 s is closed.
 // Every answer of the route carries the two CORS headers the page needs (it is
 // a file:// document whose audio graph and canvas read the media); a request
 // must name the server by "127.0.0.1:<port>" or "localhost:<port>" in its Host
@@ -37,6 +39,13 @@ struct MediaServerConfig {
   unsigned maxConnections = 1000;     // open connections at once
   unsigned idleTimeoutSeconds = 60;  // a connection without progress this long is closed
   Library* library = nullptr;        // served at /library; must outlive the server
+  // What /file answers for: the paths of the library's entries, the
+  // thumbnails in `thumbsFolder`, and subtitle and lyrics files (.srt, .lrc)
+  // beside an entry with its name; anything else is the same 404 as a
+  // missing file. Without a library nothing is served, unless `anyFile`
+  // (the server's own tests and benchmark serve scratch files).
+  std::string thumbsFolder;
+  bool anyFile = false;
 };
 
 // The running HTTP daemon; opaque outside media_server.cpp.

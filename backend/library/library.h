@@ -145,6 +145,8 @@ class Library {
   std::optional<std::vector<MediaFile>> GetMostPlayed(int64_t limit);
   std::optional<std::vector<MediaFile>> GetFavorites();
   std::optional<MediaFile> GetMediaByID(int64_t id);
+  // Whether any of these paths is an entry's (one look in the path index each).
+  bool HasAnyMediaPath(std::span<const std::string> paths);
   // The first `count` entries of the library view in the order the page
   // sorts it by `field` ("title", "artist", "album", "duration", "playCount",
   // else date added) and `dir` ("asc", else descending), ties in store
@@ -181,6 +183,9 @@ class Library {
   void DeletePlaylist(int64_t id);
   void AddToPlaylist(int64_t playlistId, int64_t mediaId);
   void RemoveFromPlaylist(int64_t playlistId, int64_t mediaId);
+  // Removes the track at `index` (0-based, as stored); false when there is
+  // no such playlist or position.
+  bool RemoveFromPlaylistAt(int64_t playlistId, int64_t index);
   std::optional<std::vector<MediaFile>> GetPlaylistTracks(int64_t playlistId);
   void ReorderPlaylist(int64_t playlistId, const std::vector<int64_t>& trackIds);
   std::string ExportPlaylistM3U8(int64_t playlistId);

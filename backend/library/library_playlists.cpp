@@ -113,6 +113,18 @@ void Library::RemoveFromPlaylist(int64_t playlistId, int64_t mediaId) {
   changed();
 }
 
+bool Library::RemoveFromPlaylistAt(int64_t playlistId, int64_t index) {
+  {
+    std::unique_lock lk(mu);
+    Playlist* p = findPlaylist(Playlists, playlistId);
+    if (!p || index < 0 || index >= static_cast<int64_t>(p->TrackIDs.size())) return false;
+    p->TrackIDs.erase(p->TrackIDs.begin() + index);
+    p->Modified = nowStamp();
+  }
+  changed();
+  return true;
+}
+
 void Library::ReorderPlaylist(int64_t playlistId, const std::vector<int64_t>& trackIds) {
   {
     std::unique_lock lk(mu);

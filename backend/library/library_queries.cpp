@@ -224,4 +224,12 @@ std::vector<int64_t> Library::MediaIDsFrom(int64_t firstId) {
   return ids;
 }
 
+bool Library::HasAnyMediaPath(std::span<const std::string> paths) {
+  std::shared_lock lock(mu);
+  for (const std::string& path : paths) {
+    if (indexByPath.contains(path)) return true;
+  }
+  return false;
+}
+
 }  // namespace ostrel

@@ -41,9 +41,15 @@ class GtkDialogs final : public Dialogs {
     return run(GTK_FILE_CHOOSER_ACTION_OPEN, title.empty() ? "Open" : title, "_Open", filters);
   }
 
+  std::string chooseSaveFile(const std::string& title, const std::string& suggestedName,
+                             const std::vector<FileFilter>& filters) override {
+    return run(GTK_FILE_CHOOSER_ACTION_SAVE, title.empty() ? "Save" : title, "_Save", filters,
+               suggestedName);
+  }
+
  private:
   std::string run(GtkFileChooserAction action, const std::string& title, const char* accept,
-                  const std::vector<FileFilter>& filters) {
+                  const std::vector<FileFilter>& filters, const std::string& suggestedName = {}) {
     GtkWindow* parent = GTK_WINDOW(host_.nativeHandle());
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent, action, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, accept,
@@ -58,6 +64,10 @@ class GtkDialogs final : public Dialogs {
     // on an empty list of recent files.
     gtk_file_chooser_set_current_folder(
         chooser, lastFolder_.empty() ? g_get_home_dir() : lastFolder_.c_str());
+    if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+      gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+      gtk_file_chooser_set_current_name(chooser, suggestedName.c_str());
+    }
     for (const FileFilter& f : filters) {
       GtkFileFilter* filter = gtk_file_filter_new();
       gtk_file_filter_set_name(filter, f.name.c_str());

@@ -227,7 +227,14 @@ bool MprisControls::set(const std::string& property, GVariant* value) {
       request(MediaCommand::SetLoop, 0, *loop);
     return true;
   }
-  return property == "Rate";  // the rate stays 1: accepted and ignored
+  if (property == "Rate" && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
+    // Outside the player's speeds the nearest one is taken; 0 (which MPRIS
+    // leaves to Pause) and anything not a number change nothing.
+    const double r = g_variant_get_double(value);
+    if (std::isfinite(r) && r > 0) request(MediaCommand::SetRate, std::clamp(r, kMinimumRate, kMaximumRate));
+    return true;
+  }
+  return false;
 }
 
 void MprisControls::update(const PlayerState& next) {

@@ -1,6 +1,10 @@
 #include "platform/linux/mpris_state.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/registration.h"
 
 namespace ostrel {
 namespace {
@@ -57,16 +61,23 @@ GVariant* rootProperty(const std::string& name) {
   if (name == "CanQuit" || name == "CanRaise") return g_variant_new_boolean(TRUE);
   if (name == "HasTrackList") return g_variant_new_boolean(FALSE);
   if (name == "Identity") return g_variant_new_string("Ostrel Media Player");
-  if (name == "SupportedUriSchemes" || name == "SupportedMimeTypes")
-    return g_variant_new_strv(nullptr, 0);
+  if (name == "SupportedUriSchemes") return g_variant_new_strv(nullptr, 0);
+  if (name == "SupportedMimeTypes") {
+    // The types the desktop entry offers the player for.
+    static const std::vector<std::string> types = offeredMimeTypes();
+    std::vector<const char*> list;
+    for (const std::string& t : types) list.push_back(t.c_str());
+    return g_variant_new_strv(list.data(), static_cast<gssize>(list.size()));
+  }
   return nullptr;
 }
 
 GVariant* playerProperty(const PlayerState& s, const std::string& name) {
   if (name == "PlaybackStatus") return g_variant_new_string(statusName(s.status));
   if (name == "LoopStatus") return g_variant_new_string(loopModeName(s.loop));
-  if (name == "Rate" || name == "MinimumRate" || name == "MaximumRate")
-    return g_variant_new_double(1.0);
+  if (name == "Rate") return g_variant_new_double(s.rate);
+  if (name == "MinimumRate") return g_variant_new_double(kMinimumRate);
+  if (name == "MaximumRate") return g_variant_new_double(kMaximumRate);
   if (name == "Shuffle") return g_variant_new_boolean(s.shuffle);
   if (name == "Metadata") return metadata(s);
   if (name == "Volume") return g_variant_new_double(s.volume);
@@ -89,6 +100,7 @@ bool addChangedPlayerProperties(const PlayerState& a, const PlayerState& b,
   add("PlaybackStatus", a.status != b.status);
   add("Metadata", !sameMetadata(a, b));
   add("Volume", a.volume != b.volume);
+  add("Rate", a.rate != b.rate);
   add("Shuffle", a.shuffle != b.shuffle);
   add("LoopStatus", a.loop != b.loop);
   add("CanGoNext", a.canGoNext != b.canGoNext);

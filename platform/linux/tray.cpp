@@ -149,19 +149,29 @@ IndicatorTray::~IndicatorTray() {
 
 GtkWidget* IndicatorTray::buildMenu() {
   GtkWidget* menu = gtk_menu_new();
-  GtkWidget* open = gtk_menu_item_new_with_label("Open Ostrel Media Player");
-  GtkWidget* quit = gtk_menu_item_new_with_label("Quit");
-  g_signal_connect_swapped(open, "activate", G_CALLBACK(+[](IndicatorTray* self) {
-                             if (self->actions_.open) self->actions_.open();
-                           }),
-                           this);
-  g_signal_connect_swapped(quit, "activate", G_CALLBACK(+[](IndicatorTray* self) {
-                             if (self->actions_.quit) self->actions_.quit();
-                           }),
-                           this);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), open);
+  // Each item calls the action of that name at the moment it is picked
+  // (actions_ is emptied before the tray goes away).
+  using Action = std::function<void()> TrayActions::*;
+  auto item = [&](const char* label, Action action) {
+    GtkWidget* it = gtk_menu_item_new_with_label(label);
+    auto* slot = new Action(action);
+    g_object_set_data_full(G_OBJECT(it), "ostrel-action", slot,
+                           [](gpointer p) { delete static_cast<Action*>(p); });
+    g_signal_connect(it, "activate", G_CALLBACK(+[](GtkMenuItem* self, IndicatorTray* tray) {
+                       auto* a = static_cast<Action*>(g_object_get_data(G_OBJECT(self), "ostrel-action"));
+                       if (a && tray->actions_.*(*a)) (tray->actions_.*(*a))();
+                     }),
+                     this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), it);
+    return it;
+  };
+  GtkWidget* open = item("Open Ostrel Media Player", &TrayActions::open);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), quit);
+  item("Play/Pause", &TrayActions::playPause);
+  item("Previous", &TrayActions::previous);
+  item("Next", &TrayActions::next);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  item("Quit", &TrayActions::quit);
   gtk_widget_show_all(menu);
   // A middle click on the icon (the nearest thing to a double-click that
   // StatusNotifier hosts pass on) opens the window.

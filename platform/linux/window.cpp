@@ -113,6 +113,10 @@ class GtkMainWindow final : public MainWindow {
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onPress(GtkWidget*, GdkEventButton* e, gpointer self);
   static gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer self);
+  static gboolean onState(GtkWidget*, GdkEventWindowState* e, gpointer self);
+
+  bool heldFullscreenByManager();
+  void returnFromCover();
 
   std::optional<ResizeEdge> edgeAt(int xRoot, int yRoot);
   bool primaryButtonDown();
@@ -128,6 +132,10 @@ class GtkMainWindow final : public MainWindow {
 
   bool videoFullscreen_ = false;
   bool wasMaximized_ = false;
+  // Leaving the cover waits for the window manager to drop its own
+  // full-screen state before the remembered rectangle is put back.
+  bool returnPending_ = false;
+  guint returnTimer_ = 0;
   GdkRectangle saved_{};
   gtkhost::GeometryWatch geometry_;
 };
@@ -138,6 +146,7 @@ GtkMainWindow::GtkMainWindow(WebHost& host)
   view_ = gtk_bin_get_child(GTK_BIN(window_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(onState), this);
   if (view_) {
     // Connected before the view's own handlers run, so an edge press never
     // reaches the page.
@@ -147,6 +156,7 @@ GtkMainWindow::GtkMainWindow(WebHost& host)
 }
 
 GtkMainWindow::~GtkMainWindow() {
+  if (returnTimer_) g_source_remove(returnTimer_);
   if (window_) g_signal_handlers_disconnect_by_data(window_, this);
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
@@ -176,6 +186,12 @@ bool GtkMainWindow::isMaximized() { return window_ && gtk_window_is_maximized(wi
 
 void GtkMainWindow::toggleMaximize() {
   if (!window_) return;
+  // A window the manager took full screen on its own (see below) is left
+  // that way first; otherwise the button could never get out of it.
+  if (!videoFullscreen_ && heldFullscreenByManager()) {
+    gtk_window_unfullscreen(window_);
+    return;
+  }
   if (isMaximized())
     gtk_window_unmaximize(window_);
   else
@@ -241,15 +257,21 @@ gboolean GtkMainWindow::onMotion(GtkWidget* widget, GdkEventMotion* e, gpointer 
   return FALSE;
 }
 
+bool GtkMainWindow::heldFullscreenByManager() {
+  GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+  return gw && (gdk_window_get_state(gw) & GDK_WINDOW_STATE_FULLSCREEN);
+}
+
 void GtkMainWindow::setVideoFullscreen(bool on) {
   if (!window_ || on == videoFullscreen_) return;
-  // The cover over the work area is not the user's choice of geometry.
-  geometry_.setSuspended(on);
   if (on) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return;
+    // The cover over the work area is not the user's choice of geometry.
+    geometry_.setSuspended(true);
+    returnPending_ = false;
     wasMaximized_ = isMaximized();
     gtk_window_get_position(window_, &saved_.x, &saved_.y);
     gtk_window_get_size(window_, &saved_.width, &saved_.height);
@@ -259,13 +281,49 @@ void GtkMainWindow::setVideoFullscreen(bool on) {
     if (wasMaximized_) gtk_window_unmaximize(window_);
     gtk_window_move(window_, area.x, area.y);
     gtk_window_resize(window_, area.width, area.height);
-  } else if (wasMaximized_) {
+    videoFullscreen_ = true;
+    return;
+  }
+  videoFullscreen_ = false;
+  // Where the work area is the whole screen (no panel), a frameless window
+  // of its size is taken full screen by window managers on their own
+  // (_NET_WM_STATE_FULLSCREEN), and they refuse to move or resize it while
+  // they hold it so. That state is dropped first; the rectangle goes back
+  // once the manager says it has let go.
+  if (heldFullscreenByManager()) {
+    returnPending_ = true;
+    gtk_window_unfullscreen(window_);
+    // A manager that never answers must not keep the window at screen size.
+    if (returnTimer_) g_source_remove(returnTimer_);
+    returnTimer_ = g_timeout_add(1000, +[](gpointer self) -> gboolean {
+      auto* w = static_cast<GtkMainWindow*>(self);
+      w->returnTimer_ = 0;
+      if (w->returnPending_) w->returnFromCover();
+      return G_SOURCE_REMOVE;
+    }, this);
+    return;
+  }
+  returnFromCover();
+}
+
+void GtkMainWindow::returnFromCover() {
+  returnPending_ = false;
+  if (!window_) return;
+  if (wasMaximized_) {
     gtk_window_maximize(window_);
   } else {
     gtk_window_move(window_, saved_.x, saved_.y);
     gtk_window_resize(window_, saved_.width, saved_.height);
   }
-  videoFullscreen_ = on;
+  geometry_.setSuspended(false);
+}
+
+gboolean GtkMainWindow::onState(GtkWidget*, GdkEventWindowState* e, gpointer self) {
+  auto* w = static_cast<GtkMainWindow*>(self);
+  if (w->returnPending_ && (e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+      !(e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN))
+    w->returnFromCover();
+  return FALSE;
 }
 
 bool GtkMainWindow::setIcon(const std::string& path) {

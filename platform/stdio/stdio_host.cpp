@@ -12,6 +12,17 @@ std::string oneLine(const std::string& json) {
   return simdjson::minify(e);
 }
 
+std::string filterList(const std::vector<FileFilter>& filters) {
+  std::string list;
+  for (const FileFilter& f : filters) {
+    std::string patterns;
+    for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ",") + jsonString(p);
+    list += (list.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(f.name) +
+            ",\"patterns\":[" + patterns + "]}";
+  }
+  return list;
+}
+
 }  // namespace
 
 StdioHost::StdioHost(StdioChannel& channel) : channel_(channel) {
@@ -161,15 +172,15 @@ std::string StdioDialogs::chooseDirectory(const std::string& title) {
 
 std::string StdioDialogs::chooseFile(const std::string& title,
                                      const std::vector<FileFilter>& filters) {
-  std::string list;
-  for (const FileFilter& f : filters) {
-    std::string patterns;
-    for (const std::string& p : f.patterns) patterns += (patterns.empty() ? "" : ",") + jsonString(p);
-    list += (list.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(f.name) +
-            ",\"patterns\":[" + patterns + "]}";
-  }
   channel_.writeLine("{\"dialog\":\"file\",\"title\":" + jsonString(title) + ",\"filters\":[" +
-                     list + "]}");
+                     filterList(filters) + "]}");
+  return channel_.takeDialogAnswer().value_or("");
+}
+
+std::string StdioDialogs::chooseSaveFile(const std::string& title, const std::string& suggestedName,
+                                         const std::vector<FileFilter>& filters) {
+  channel_.writeLine("{\"dialog\":\"save\",\"title\":" + jsonString(title) + ",\"name\":" +
+                     jsonString(suggestedName) + ",\"filters\":[" + filterList(filters) + "]}");
   return channel_.takeDialogAnswer().value_or("");
 }
 

@@ -105,6 +105,8 @@ class StdioDialogs : public Dialogs {
   std::string chooseDirectory(const std::string& title) override;
   std::string chooseFile(const std::string& title,
                          const std::vector<FileFilter>& filters) override;
+  std::string chooseSaveFile(const std::string& title, const std::string& suggestedName,
+                             const std::vector<FileFilter>& filters) override;
 
  private:
   StdioChannel& channel_;

@@ -63,14 +63,19 @@ std::vector<std::string> offeredMimeTypes() {
 }
 
 std::string desktopExecQuote(std::string_view arg) {
+  // An argument is quoted only when it holds a reserved character, as the
+  // desktop entry format's own examples write it: launchers that split the
+  // line naively (generic xdg-open) keep the quotes as part of the path.
+  static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  const bool needsQuotes = arg.empty() || arg.find_first_of(kReserved) != std::string_view::npos;
   // First the Exec line's own quoting...
-  std::string quoted = "\"";
+  std::string quoted = needsQuotes ? "\"" : "";
   for (char c : arg) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (needsQuotes && (c == '"' || c == '`' || c == '$' || c == '\\')) quoted += '\\';
     if (c == '%') quoted += '%';
     quoted += c;
   }
-  quoted += '"';
+  if (needsQuotes) quoted += '"';
   // ...then the escapes every string value of the file gets.
   std::string out;
   for (char c : quoted) appendStringEscaped(out, c);

@@ -64,7 +64,7 @@ test('probeAndEnrichMedia: unknown id, enriched once, then answered without prob
   assert.deepEqual(await b.call('probeAndEnrichMedia', wav.id), { ok: true, enriched: false });
 });
 
-test('getFileUrl: paths with &, +, #, % and spaces come back byte for byte from the media server', async () => {
+test('getFileUrl: paths with &, +, #, % and spaces of library entries come back byte for byte from the media server', async () => {
   const port = await b.call('getMediaPort');
   assert.ok(port >= 19700 && port <= 19799, String(port));
   const token = await b.call('getMediaToken');
@@ -72,6 +72,9 @@ test('getFileUrl: paths with &, +, #, % and spaces come back byte for byte from 
   for (const name of ['a & b.wav', 'c+d.wav', 'e #1.wav', '100% f=g.wav', "it's \"q\".wav"]) {
     const file = path.join(music.dir, name);
     copyFileSync(path.join(fixtures, 'song.wav'), file);
+    // The server answers for the library's files only.
+    assert.equal((await get(await b.call('getFileUrl', file))).status, 404);
+    assert.ok((await b.call('addFileToLibrary', file)).id > 0);
     const url = await b.call('getFileUrl', file);
     assert.ok(url.startsWith(`http://127.0.0.1:${port}/file?path=`), url);
     assert.ok(url.includes(`t=${token}`));

@@ -24,6 +24,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'recordPlay', 'getFileUrl', 'getMediaPort', 'uiReady', 'getLibraryHead', 'getThumbnail', 'getPlaylists',
     'createPlaylist', 'renamePlaylist', 'deletePlaylist', 'addToPlaylist', 'removeFromPlaylist',
     'getPlaylistTracks', 'reorderPlaylist', 'exportPlaylistM3U', 'getSettings', 'saveSettings',
+    'removeFromPlaylistAt', 'savePlaylistM3U',
     'findLyrics', 'showInExplorer', 'playSystem', 'getAppVersion', 'checkForUpdate', 'openStorePage', 'getMediaToken',
     'nativePlay', 'nativeStop', 'nativePause', 'nativeSetVolume', 'nativeSetRate', 'nativeSeek',
     'nativeIsPlaying', 'nativeGetPosition',

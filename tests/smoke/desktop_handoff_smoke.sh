@@ -28,7 +28,13 @@ inspect "true" >/dev/null || fail "the page could not be reached"
 # 1. The entry the player wrote for itself.
 ENTRY="$HOME/.local/share/applications/ostrel-media-player.desktop"
 [ -s "$ENTRY" ] || fail "no desktop entry at $ENTRY"
-grep -q "^Exec=\"$EXE\" %F$" "$ENTRY" || fail "unexpected Exec line: $(grep ^Exec "$ENTRY")"
+# Quoted only when the path needs it (a space, a quote, ...), so generic
+# xdg-open, which splits the line naively, can run it.
+case "$EXE" in
+  *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?#\(\)\`]*) want="Exec=\"$EXE\" %F" ;;
+  *) want="Exec=$EXE %F" ;;
+esac
+grep -qxF "$want" "$ENTRY" || fail "unexpected Exec line: $(grep ^Exec "$ENTRY")"
 [ -s "$HOME/.local/share/icons/hicolor/48x48/apps/ostrel-media-player.png" ] || fail "no 48 px icon"
 
 # 2. The desktop opens the file with it: the Exec line runs a second player.

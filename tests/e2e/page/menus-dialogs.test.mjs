@@ -2,7 +2,7 @@
 // real host (ostrel-bridge) with a generated, tagged library.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -70,7 +70,7 @@ test('right-click opens the entry menu at the pointer, kept inside near every ed
   const id = await page.evaluate(() => S.media[0].id);
   await page.click(`.media-card[data-id="${id}"]`, { button: 'right' });
   const labels = await page.$$eval('.entry-menu .menu-item', (els) => els.map((e) => e.textContent));
-  assert.deepEqual(labels, ['Play', 'Favorite', 'Add to queue', 'Add to playlist', 'Properties',
+  assert.deepEqual(labels, ['Play', 'Play next', 'Favorite', 'Add to queue', 'Add to playlist', 'Properties',
     'Show in Explorer', 'Remove from library']);
   const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   const cases = [['right edge', w - 20, 100], ['bottom edge', 100, h - 5], ['corner', w - 1, h - 1], ['top left', 0, 0]];
@@ -192,6 +192,41 @@ test('playlist dialogs: empty and duplicate names, rename, add, delete asks firs
   await toastSeen('Playlist renamed');
   assert.equal(await page.textContent('.view-title'), 'Road Trip');
   assert.equal(await page.textContent('.view-sub'), await page.evaluate((i) => `1 track · ${formatTime(S.media.find((m) => m.id === i).duration)}`, id));
+  // The same entry again asks first; a second one is added plainly.
+  const other = await page.evaluate(() => S.media[1].id);
+  await page.evaluate((i) => openAddToPlaylistModal(i), id);
+  await page.click('.modal .pl-choice');
+  assert.equal(await page.textContent('.modal-confirm .confirm-text'), "Already in 'Road Trip' — add again?");
+  await page.click('.modal-confirm .confirm-btn');
+  await toastSeen('Added to playlist');
+  await page.evaluate((i) => openAddToPlaylistModal(i), other);
+  await page.click('.modal .pl-choice');
+  await page.waitForFunction(() => document.querySelectorAll('.media-list .media-row').length === 3);
+  const rows = () => page.$$eval('.media-list .media-row', (els) => els.map((e) => Number(e.dataset.id)));
+  assert.deepEqual((await hostPlaylists())[0].trackIds, [id, id, other]);
+  // The second of the two equal rows goes, by its place.
+  await page.click('.media-list .media-row >> nth=1 >> .row-remove');
+  await toastSeen('Removed from playlist');
+  assert.deepEqual((await hostPlaylists())[0].trackIds, [id, other]);
+  // Dragged above the first row, the last track leads the playlist.
+  await page.dragAndDrop('.media-list .media-row >> nth=1', '.media-list .media-row >> nth=0',
+    { targetPosition: { x: 40, y: 3 } });
+  await page.waitForFunction((want) => getPlaylists().then((l) => JSON.stringify(l[0].trackIds) === want),
+    JSON.stringify([other, id]));
+  assert.deepEqual(await rows(), [other, id]);
+  // Export from the header and from the sidebar's menu, through the chooser.
+  const m3u = path.join(media, 'road-trip.m3u');
+  session.bridge.queueDialog(m3u);
+  await page.click('.pl-export');
+  await toastSeen('Playlist exported');
+  assert.equal(session.bridge.lines.filter((l) => l.dialog === 'save').at(-1).name, 'Road Trip.m3u');
+  assert.ok(readFileSync(m3u, 'utf8').startsWith('#EXTM3U'));
+  await page.click(`.nav-item[data-playlist="${pid}"]`, { button: 'right' });
+  assert.deepEqual(await page.$$eval('.playlist-menu .menu-item', (els) => els.map((e) => e.textContent)),
+    ['Rename', 'Export as M3U', 'Delete']);
+  session.bridge.queueDialog('');
+  await page.click('.playlist-menu .menu-item[data-value="export"]');
+  await page.waitForFunction(() => !document.querySelector('.playlist-menu'));
   // Delete asks; cancelling keeps the playlist.
   await page.click('.pl-delete');
   assert.match(await page.textContent('.modal .confirm-text'), /^Delete "Road Trip"\? This cannot be undone\.$/);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(PlayerReport, ReadsThePagesReport) {
   auto s = readPlayerReport(R"({"status":"Playing","id":12,"title":"Só","artist":"A","album":"B",
-    "thumbnail":"/home/u/thumbs/a b#1.jpg","duration":245.5,"position":12.25,"volume":0.4,
+    "thumbnail":"/home/u/thumbs/a b#1.jpg","duration":245.5,"position":12.25,"volume":0.4,"rate":1.5,
     "shuffle":true,"loop":"Track","canNext":true,"canPrevious":false,"extra":[1]})");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->status, PlaybackStatus::Playing);
@@ -18,6 +18,7 @@ TEST(PlayerReport, ReadsThePagesReport) {
   EXPECT_DOUBLE_EQ(s->length, 245.5);
   EXPECT_DOUBLE_EQ(s->position, 12.25);
   EXPECT_DOUBLE_EQ(s->volume, 0.4);
+  EXPECT_DOUBLE_EQ(s->rate, 1.5);
   EXPECT_TRUE(s->shuffle);
   EXPECT_EQ(s->loop, LoopMode::Track);
   EXPECT_TRUE(s->canGoNext);
@@ -36,12 +37,13 @@ TEST(PlayerReport, OddReports) {
   EXPECT_EQ(stopped->loop, LoopMode::Playlist);
   // Mistyped and out-of-range values keep defaults or are clamped; a relative
   // thumbnail path is no art URL.
-  auto odd = readPlayerReport(R"({"status":"Paused","title":5,"volume":7,"duration":-1,"loop":"Sideways","thumbnail":"rel.jpg"})");
+  auto odd = readPlayerReport(R"({"status":"Paused","title":5,"volume":7,"duration":-1,"loop":"Sideways","thumbnail":"rel.jpg","rate":9})");
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->status, PlaybackStatus::Paused);
   EXPECT_EQ(odd->title, "");
   EXPECT_DOUBLE_EQ(odd->volume, 1);
   EXPECT_DOUBLE_EQ(odd->length, 0);
+  EXPECT_DOUBLE_EQ(odd->rate, 2);
   EXPECT_EQ(odd->loop, LoopMode::None);
   EXPECT_EQ(odd->artUrl, "");
 }
@@ -56,6 +58,7 @@ TEST(PlayerReport, RequestScripts) {
       {{MediaCommand::SetVolume, 0.25}, R"(window.onMediaControl&&window.onMediaControl("volume",0.25))"},
       {{MediaCommand::SetShuffle, 1}, R"(window.onMediaControl&&window.onMediaControl("shuffle",true))"},
       {{MediaCommand::SetLoop, 0, LoopMode::Playlist}, R"(window.onMediaControl&&window.onMediaControl("loop","Playlist"))"},
+      {{MediaCommand::SetRate, 0.75}, R"(window.onMediaControl&&window.onMediaControl("rate",0.75))"},
   };
   for (const Row& r : rows) EXPECT_EQ(mediaRequestScript(r.request), r.want) << r.want;
   EXPECT_EQ(mediaRequestScript({MediaCommand::Raise}), std::nullopt);

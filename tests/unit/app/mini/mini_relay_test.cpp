@@ -47,6 +47,8 @@ TEST(MiniRelay, ActionScripts) {
       {"toggle", 0, "togglePlay()"},
       {"toggle", 7, "togglePlay()"},
       {"mute", 0, "toggleMute()"},
+      {"prev", 0, "prev()"},
+      {"next", 3, "next()"},
       {"seek", 83.25, "seek(83.25)"},
       {"seek", 0, "seek(0)"},
       {"volume", 0.5, "setVolume(0.5)"},

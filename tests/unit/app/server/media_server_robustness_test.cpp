@@ -137,6 +137,7 @@ TEST_F(Robustness, IdleConnectionsAreClosedAfterTheTimeOut) {
   MediaServerConfig config;
   config.firstPort = 19700;
   config.idleTimeoutSeconds = 1;
+  config.anyFile = true;
   MediaServer own = startMediaServer(config);
   ASSERT_TRUE(own.running());
   RawConnection silent(own.port);

@@ -216,12 +216,13 @@ TEST_F(Route, HeadIsAnsweredLikeGetWithoutBody) {
   expectCors(r);
 }
 
-TEST_F(Route, PostAndOtherMethodsAreHandledLikeGet) {
+TEST_F(Route, PostAndOtherMethodsAreRefusedWithTheirBodyIgnored) {
   std::string path = writeFile("post.png", 100);
   HttpClient client;
   HttpRequest post{url(path), "POST", {}, std::string(5000, 'x')};
-  EXPECT_EQ(client.send(post).body, pattern(0, 99));
-  EXPECT_EQ(client.send({url(path), "DELETE"}).body, pattern(0, 99));
+  EXPECT_EQ(client.send(post).status, 405);
+  EXPECT_EQ(client.send({url(path), "DELETE"}).status, 405);
+  EXPECT_EQ(client.get(url(path)).body, pattern(0, 99));  // the connection carries on
 }
 
 TEST_F(Route, OddPathCharactersReachTheFileUnchanged) {
@@ -279,7 +280,7 @@ TEST(MediaServerPorts, SkipsATakenPortAndGivesZeroWhenAllAreTaken) {
   EXPECT_EQ(alone.urlFor("/a").rfind("http://127.0.0.1:0/file?path=", 0), 0u);
 
   if (taken < 65535 - 20) {
-    MediaServer next = startMediaServer({taken, taken + 20});
+    MediaServer next = startMediaServer({.firstPort = taken, .lastPort = taken + 20, .anyFile = true});
     EXPECT_GT(next.port, taken);
     EXPECT_LE(next.port, taken + 20);
     HttpClient client;
@@ -292,8 +293,8 @@ TEST(MediaServerPorts, DefaultRangeIs19700To19799AndTokensDifferPerStart) {
   MediaServerConfig config;
   EXPECT_EQ(config.firstPort, 19700);
   EXPECT_EQ(config.lastPort, 19799);
-  MediaServer a = startMediaServer();
-  MediaServer b = startMediaServer();
+  MediaServer a = startMediaServer({.anyFile = true});
+  MediaServer b = startMediaServer({.anyFile = true});
   ASSERT_TRUE(a.running());
   ASSERT_TRUE(b.running());
   EXPECT_GE(a.port, 19700);

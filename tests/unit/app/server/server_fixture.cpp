@@ -16,7 +16,8 @@ void MediaServerTest::SetUpTestSuite() {
   char templ[] = "/tmp/ostrel-media-test-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
   gDir = templ;
-  gServer = std::make_unique<MediaServer>(startMediaServer());
+  // The HTTP layer is tested on scratch files; the library gate has its own test.
+  gServer = std::make_unique<MediaServer>(startMediaServer({.anyFile = true}));
   ASSERT_TRUE(gServer->running());
 }
 

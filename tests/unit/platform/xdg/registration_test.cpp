@@ -41,12 +41,14 @@ TEST(DesktopEntry, QuotingTable) {
     const char* written;
   };
   const Case cases[] = {
-      {"/usr/bin/ostrel", R"("/usr/bin/ostrel")"},
+      {"/usr/bin/ostrel", "/usr/bin/ostrel"},
+      {"/opt/ostrel-1.0/bin_x/ostrel", "/opt/ostrel-1.0/bin_x/ostrel"},
       {"/opt/My Apps/ostrel", R"("/opt/My Apps/ostrel")"},
       {R"(/o/"q"/ostrel)", R"("/o/\\"q\\"/ostrel")"},
       {"/o/$HOME/`x`/ostrel", R"("/o/\\$HOME/\\`x\\`/ostrel")"},
       {R"(/o/back\slash/ostrel)", R"("/o/back\\\\slash/ostrel")"},
       {"/o/100%/it's/ostrel", R"("/o/100%%/it's/ostrel")"},
+      {"/o/100%/ostrel", "/o/100%%/ostrel"},
   };
   for (const Case& c : cases) EXPECT_EQ(desktopExecQuote(c.arg), c.written) << c.arg;
 }
@@ -58,7 +60,7 @@ TEST(DesktopEntry, ContentOffersEveryExtensionAndValidates) {
   EXPECT_EQ(r.error, "");
   const std::string entryPath = data / "applications/ostrel-media-player.desktop";
   const std::string entry = readFile(entryPath);
-  EXPECT_NE(entry.find("\nExec=\"/opt/ostrel/ostrel\" %F\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=/opt/ostrel/ostrel %F\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nName=Ostrel Media Player\n"), std::string::npos);
   EXPECT_NE(entry.find("\nIcon=ostrel-media-player\n"), std::string::npos);
   EXPECT_EQ(entry.find("NoDisplay"), std::string::npos);
@@ -127,7 +129,7 @@ TEST(DesktopEntry, RewrittenOnlyWhenItChangesAndTheDatabaseIsUpdatedThen) {
 
   // A moved executable is picked up.
   EXPECT_TRUE(registerAssociations("/b/ostrel", icoBytes(), data.path).entryChanged);
-  EXPECT_NE(readFile(entryPath).find("Exec=\"/b/ostrel\" %F"), std::string::npos);
+  EXPECT_NE(readFile(entryPath).find("Exec=/b/ostrel %F"), std::string::npos);
   EXPECT_TRUE(waitForFile(marker));
   setenv("PATH", oldPath.c_str(), 1);
 }

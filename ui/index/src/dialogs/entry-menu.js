@@ -5,7 +5,7 @@ import { go } from '../core/bridge.js';
 import { renders } from '../core/renders.js';
 import { showToast } from '../core/toasts.js';
 import { playMedia } from '../playback/playback.js';
-import { addToQueue, removeFromQueue } from '../playback/queue.js';
+import { addToQueue, playNext, removeFromQueue } from '../playback/queue.js';
 import { visibleEntryIds } from '../core/navigation.js';
 import { toggleFavoriteEntry } from '../library/favorites.js';
 import { buildMenu, showPlaced, onPick } from '../core/menu-frame.js';
@@ -18,6 +18,7 @@ import { dropEntry } from '../library/media-list.js';
 function items(m) {
   return [
     { value: 'play', label: 'Play', icon: 'play' },
+    { value: 'playnext', label: 'Play next', icon: 'next' },
     { value: 'favorite', label: m.favorite ? 'Unfavorite' : 'Favorite', icon: 'heart' },
     { value: 'addqueue', label: 'Add to queue', icon: 'queue' },
     { value: 'addplaylist', label: 'Add to playlist', icon: 'playlist' },
@@ -59,6 +60,7 @@ export async function handleMenuAction(action, id) {
       if (fav !== null) showToast(fav ? 'Added to favorites' : 'Removed from favorites');
       return undefined;
     }
+    case 'playnext': return playNext(id);
     case 'addqueue': return addToQueue(id);
     case 'addplaylist': return openAddToPlaylistModal(id);
     case 'properties': return openPropertiesModal(id);

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   ostrel::MediaServerConfig config;
   if (argc > 1) config.firstPort = std::atoi(argv[1]);
   config.lastPort = argc > 2 ? std::atoi(argv[2]) : config.firstPort + 99;
+  config.anyFile = true;  // the benchmark serves its own scratch files, not a library
   // Blocked before the server's threads start, so only sigwait() sees them.
   sigset_t stop;
   sigemptyset(&stop);
