@@ -4,7 +4,10 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "app/bindings/app_context.h"
@@ -48,7 +51,7 @@ struct Application::Parts {
         libraryQueue(tasks.serial()),
         saver(tasks, library,
               [this](const std::string& error) { bridge.postEval(saveFailedScript(error)); }),
-        media(startMediaServer({.library = &library})),
+        media(startMediaServer({.library = &library, .thumbsFolder = core.thumbsFolder})),
         bridge(p.host),
         scripts(
             tasks, [this](std::string script) { bridge.postEval(std::move(script)); },
@@ -103,12 +106,16 @@ struct Application::Parts {
 namespace {
 
 // Thumbnails missing from the library are made once the page has drawn its
-// first screen, so they do not compete with the start.
+// first screen, so they do not compete with the start; or after 15 s at the
+// latest, as the rest of the start-up catch-up, should the page never say so.
 void sweepThumbnailsOnceReady(AppContext& app) {
-  alsoWhenUiReady(app, [&app, swept = false]() mutable {
-    if (std::exchange(swept, true)) return;
+  auto swept = std::make_shared<std::atomic<bool>>(false);
+  auto sweep = [&app, swept] {
+    if (swept->exchange(true)) return;
     app.tasks.run([&app] { sweepThumbnails(app.thumbnails, app.library); });
-  });
+  };
+  alsoWhenUiReady(app, sweep);
+  app.tasks.after(std::chrono::seconds(15), sweep);
 }
 
 // Closing from outside the page: hide while a tray icon exists, else let the

@@ -52,10 +52,25 @@ void StdioChannel::endInput() {
   if (handlers_.end) handlers_.end();
 }
 
+namespace {
+
+// The start of an unreadable line, for its error: enough to recognise it,
+// never the whole of a line that may be megabytes long. At most 200
+// characters, cut between two characters of UTF-8.
+std::string excerpt(std::string_view line) {
+  constexpr size_t kMost = 200;
+  if (line.size() <= kMost) return std::string(line);
+  size_t cut = kMost - 1;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(line.substr(0, cut)) + "\u2026";
+}
+
+}  // namespace
+
 bool StdioChannel::handleLine(std::string_view line) {
   simdjson::dom::object obj;
   if (parser_.parse(line.data(), line.size()).get_object().get(obj)) {
-    writeLine("{\"error\":" + jsonString("not a JSON object: " + std::string(line)) + "}");
+    writeLine("{\"error\":" + jsonString("not a JSON object: " + excerpt(line)) + "}");
     return true;
   }
   std::string_view answer;
@@ -75,7 +90,7 @@ bool StdioChannel::handleLine(std::string_view line) {
   if (obj["id"].get(id) || !(id.is_number() || id.is_string()) ||
       obj["name"].get_string().get(name)) {
     writeLine("{\"error\":" + jsonString("expected {\"id\",\"name\",\"args\"}: " +
-                                        std::string(line)) + "}");
+                                        excerpt(line)) + "}");
     return true;
   }
   call.idJson = simdjson::minify(id);
