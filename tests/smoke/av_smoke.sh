@@ -168,9 +168,9 @@ awk -v r="$flat" 'BEGIN { exit !(r > 0.03) }' || fail "no sound reached the spea
 echo "tone: peak $flat at the speakers"
 differs video-a video-b 1380x300+0+100 200 || differs video-a video-c 1380x300+0+100 200 ||
   fail "the video shows no moving frames"
-# Subtitle text: light pixels in the middle of the bottom line, where the
-# engine draws the cue (the controls there are dim or red).
-bright=$(convert "$SHOTS/video-b.png" -crop 700x70+340+845 +repage -colorspace Gray -threshold 70% -format "%[fx:mean*w*h]" info:)
+# Subtitle text: light pixels in the middle of the picture's bottom line,
+# just above the control bar, where the engine draws the cue.
+bright=$(convert "$SHOTS/video-b.png" -crop 700x70+340+785 +repage -colorspace Gray -threshold 70% -format "%[fx:mean*w*h]" info:)
 awk -v n="$bright" 'BEGIN { exit !(n > 300) }' || fail "no subtitles shown ($bright bright pixels)"
 echo "video fullscreen: $normal -> $fullscreen -> $restored"
 [ "$fullscreen" != "$normal" ] || fail "video fullscreen did not grow the window"

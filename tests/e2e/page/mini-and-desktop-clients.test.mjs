@@ -122,6 +122,9 @@ test('the desktop controls hear what plays, and their commands act like the page
   assert.equal(await page.evaluate(() => S.settings.shuffleOn), true);
   await act('volume', 0.3);
   assert.equal((await reported(page)).volume, 0.3);
+  await act('rate', 1.5);
+  assert.equal(await page.evaluate(() => document.getElementById('audio-el').playbackRate), 1.5);
+  assert.equal((await reported(page)).rate, 1.5);
   await act('stop');
   assert.equal(await page.evaluate(() => S.isPlaying), false);
   await act('bogus');

@@ -129,6 +129,8 @@ test('buttons and bars send their actions', async () => {
 
   await page.click('#play');
   await page.click('#mute');
+  await page.click('#prev');
+  await page.click('#next');
   const p = await barPoint(page, 'seek', 0.25);
   await page.mouse.click(p.x, p.y);
   const v = await barPoint(page, 'vol', 0.5);
@@ -140,11 +142,12 @@ test('buttons and bars send their actions', async () => {
 
   const got = await actions(page);
   assert.deepEqual(got.map((c) => c[0] === 'miniAction' ? `${c[0]}:${c[1]}` : c[0]),
-    ['miniAction:toggle', 'miniAction:mute', 'miniAction:seek', 'miniAction:volume', 'miniClose', 'miniDrag']);
-  const seekTo = got[2][2];
+    ['miniAction:toggle', 'miniAction:mute', 'miniAction:prev', 'miniAction:next', 'miniAction:seek',
+      'miniAction:volume', 'miniClose', 'miniDrag']);
+  const seekTo = got[4][2];
   const want = (p.x - p.box.x) / p.box.width * 120;
   assert.ok(Math.abs(seekTo - want) < 0.01, `seek ${seekTo} vs ${want}`);
-  assert.ok(Math.abs(got[3][2] - 0.5) < 0.02, `volume ${got[3][2]}`);
+  assert.ok(Math.abs(got[5][2] - 0.5) < 0.02, `volume ${got[5][2]}`);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -51,7 +51,7 @@ test('a scanned folder appears in every entry view with the right counts', async
   assert.equal(await page.locator('.nav-item[data-view="favorites"] .nav-badge').count(), 0);
   const views = [
     ['library', `${all} tracks`, all], ['music', `${audio} songs`, audio], ['video', `${video} videos`, video],
-    ['recent', `${all} tracks`, all], ['mostplayed', `${all} tracks`, all],
+    ['recent', `${all} tracks`, all],
   ];
   for (const [view, subtitle, cards] of views) {
     await page.click(`.nav-item[data-view="${view}"]`);
@@ -60,6 +60,9 @@ test('a scanned folder appears in every entry view with the right counts', async
   }
   await page.click('.nav-item[data-view="favorites"]');
   assert.equal(await page.textContent('.empty-title'), 'No favorites yet');
+  // Nothing has been played yet.
+  await page.click('.nav-item[data-view="mostplayed"]');
+  assert.equal(await page.textContent('.empty-title'), 'Nothing played yet');
   await page.click('.nav-item[data-view="library"]');
   assert.deepEqual(session.errors, []);
 });

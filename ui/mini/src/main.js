@@ -67,10 +67,13 @@ async function poll() {
 }
 
 let hideTimer = 0;
+const FADING = ['controls', 'prev', 'next'];
 function showControls() {
-  $('controls').classList.add('shown');
+  for (const id of FADING) $(id).classList.add('shown');
   clearTimeout(hideTimer);
-  hideTimer = setTimeout(() => $('controls').classList.remove('shown'), CONTROLS_MS);
+  hideTimer = setTimeout(() => {
+    for (const id of FADING) $(id).classList.remove('shown');
+  }, CONTROLS_MS);
 }
 
 // Press and drag on a bar: the press and every move with the primary
@@ -92,6 +95,8 @@ function bindBar(bar, onFraction) {
 function wire() {
   $('play').addEventListener('click', () => { host('miniAction', 'toggle'); showControls(); });
   $('mute').addEventListener('click', () => { host('miniAction', 'mute'); showControls(); });
+  $('prev').addEventListener('click', () => { host('miniAction', 'prev'); showControls(); });
+  $('next').addEventListener('click', () => { host('miniAction', 'next'); showControls(); });
   bindBar($('seek'), (f) => {
     if (state.duration > 0) host('miniAction', 'seek', f * state.duration);
   });

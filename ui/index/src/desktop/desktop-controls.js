@@ -5,7 +5,7 @@ import { S, currentMedia } from '../core/state.js';
 import { go, isBound } from '../core/bridge.js';
 import { togglePlay, next, prev, seek, stopAtEnd } from '../playback/playback.js';
 import { effectiveVolume } from '../playback/volume.js';
-import { setVolume, toggleShuffle, cycleRepeat } from '../playback/controls.js';
+import { setVolume, toggleShuffle, cycleRepeat, setPlaybackRate } from '../playback/controls.js';
 
 const LOOP_OF_REPEAT = { none: 'None', one: 'Track', all: 'Playlist' };
 const REPEAT_OF_LOOP = { None: 'none', Track: 'one', Playlist: 'all' };
@@ -27,6 +27,7 @@ export function playerState() {
     thumbnail: m?.thumbnail || '',
     duration: m ? num(S.duration) : 0,
     volume: effectiveVolume(),
+    rate: num(s.playbackRate) || 1,
     shuffle: !!s.shuffleOn,
     loop: LOOP_OF_REPEAT[repeat] || 'None',
     canNext: !!m && (S.currentIndex + 1 < S.queue.length || repeat === 'all'),
@@ -78,6 +79,7 @@ export function onMediaControl(command, value) {
     case 'volume': setVolume(num(value)); break;
     case 'shuffle': if (!!value !== !!S.settings?.shuffleOn) toggleShuffle(); break;
     case 'loop': setLoop(value); break;
+    case 'rate': setPlaybackRate(num(value)); break;
     default: return;
   }
   reportPlayerState();

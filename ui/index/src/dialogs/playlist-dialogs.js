@@ -7,7 +7,7 @@ import { showToast } from '../core/toasts.js';
 import { reloadPlaylists, reloadPlaylistsAndRender } from '../library/intake.js';
 import { selectPlaylist } from '../core/navigation.js';
 import {
-  modalOverlay, closeDialog, dialogShell, onEnter,
+  modalOverlay, closeDialog, dialogShell, onEnter, openConfirmModal,
 } from '../core/dialog-frame.js';
 
 const nameOf = (input) => input.value.trim() || 'New Playlist';
@@ -86,12 +86,21 @@ export function openAddToPlaylistModal(entryId) {
     + '<div class="pl-create"><input class="text-field" type="text" maxlength="200" placeholder="New playlist name">'
     + '<button class="btn btn-primary create-add">Create &amp; Add</button></div>';
   const overlay = modalOverlay(dialogShell('Add to playlist', body), null, 'small');
+  const add = async (playlistId) => {
+    if (await addAndRefresh(playlistId, entryId)) {
+      showToast('Added to playlist');
+      closeDialog(overlay);
+    } else showToast('Failed to add to playlist');
+  };
   for (const b of overlay.querySelectorAll('.pl-choice')) {
-    b.addEventListener('click', async () => {
-      if (await addAndRefresh(Number(b.dataset.playlist), entryId)) {
-        showToast('Added to playlist');
-        closeDialog(overlay);
-      } else showToast('Failed to add to playlist');
+    b.addEventListener('click', () => {
+      const p = S.playlists.find((l) => l.id === Number(b.dataset.playlist));
+      if (!p) return undefined;
+      // A second copy is allowed, but only when the user says so.
+      if ((p.trackIds || []).includes(entryId)) {
+        return openConfirmModal('Add to playlist', `Already in '${p.name}' — add again?`, 'Add again', () => add(p.id));
+      }
+      return add(p.id);
     });
   }
   const input = overlay.querySelector('.text-field');

@@ -19,12 +19,14 @@ function markCc(on) {
   if (b) b.style.opacity = on ? '1' : '0.6';
 }
 
-// off → track 1 → … → last → off.
+// off → track 1 → … → last → off. "Off" hides the tracks rather than
+// disabling them: a disabled track is dropped with its cues, and showing
+// it again has the engine load it anew while the video plays.
 export function cycleSubtitles() {
   const tracks = videoEl().textTracks;
   if (!tracks || !tracks.length) return showToast('No subtitle tracks available');
   const nextIndex = showingIndex(tracks) + 1;
-  for (const t of tracks) t.mode = 'disabled';
+  for (const t of tracks) t.mode = 'hidden';
   if (nextIndex < tracks.length) {
     tracks[nextIndex].mode = 'showing';
     markCc(true);

@@ -9,7 +9,7 @@ import { svgIcon } from '../core/icons.js';
 import { formatTime } from '../core/format.js';
 import { renders } from '../core/renders.js';
 import { videoEl, playQuietly } from '../playback/elements.js';
-import { toggleMute, setVolume } from '../playback/controls.js';
+import { toggleMute, setVolume, setPlaybackRate } from '../playback/controls.js';
 import { bindDrag } from '../core/bar-drag.js';
 import { cycleSubtitles, cycleAudioTrack, importSubtitleFile } from './subtitles.js';
 import { togglePictureInPicture, wirePictureInPicture } from './pip.js';
@@ -23,7 +23,6 @@ const byId = (id) => document.getElementById(id);
 
 let fullscreen = false;
 let hideTimer = 0;
-let speedIndex = VIDEO_SPEEDS.indexOf(1);
 
 export function isVideoOverlayOpen() {
   return !!overlay()?.classList.contains('open');
@@ -78,13 +77,22 @@ export function updateVideoVolUI() {
   if (b) b.innerHTML = svgIcon(icon, 18);
 }
 
-function cycleSpeed() {
-  speedIndex = (speedIndex + 1) % VIDEO_SPEEDS.length;
-  const rate = VIDEO_SPEEDS[speedIndex];
-  videoEl().playbackRate = rate;
+// The button shows the rate the element really plays at, whoever set it
+// (this button, the bar's speed menu, a new video taking the player's speed).
+export function showVideoSpeed() {
   const b = byId('v-speed');
+  if (!b) return;
+  const rate = videoEl().playbackRate;
   b.textContent = `${rate}x`;
   b.classList.toggle('on', rate !== 1);
+}
+
+// The next of the player's speeds after the one playing: one speed for
+// audio and video, kept in the settings like the bar's menu keeps it.
+function cycleSpeed() {
+  const rate = videoEl().playbackRate;
+  const next = VIDEO_SPEEDS.find((r) => r > rate + 1e-9) ?? VIDEO_SPEEDS[0];
+  setPlaybackRate(next);
 }
 
 function toggleVideoPlay() {
@@ -207,4 +215,6 @@ export function wireVideoOverlay() {
   // Captured first, so keys reach the video before the page's shortcuts.
   window.addEventListener('keydown', onKey, true);
   videoEl().addEventListener('pause', showControls);
+  videoEl().addEventListener('ratechange', showVideoSpeed);
+  showVideoSpeed();
 }

@@ -4,6 +4,7 @@ import { escapeHtml as esc } from '../core/format.js';
 import { svgIcon } from '../core/icons.js';
 import { t } from '../core/i18n.js';
 import { openNewPlaylistModal } from '../dialogs/playlist-dialogs.js';
+import { showPlaylistMenu } from '../dialogs/playlist-actions.js';
 import { setView, selectPlaylist } from '../core/navigation.js';
 import { memoOnLibrary } from '../library/collection-memo.js';
 
@@ -85,5 +86,11 @@ export function wireSidebar() {
     if (el.dataset.view) setView(el.dataset.view);
     else if (el.dataset.playlist) selectPlaylist(Number(el.dataset.playlist));
     else if (el.dataset.action === 'new-playlist') openNewPlaylistModal();
+  });
+  box.addEventListener('contextmenu', (ev) => {
+    const el = ev.target.closest('.nav-item[data-playlist]');
+    if (!el) return;
+    ev.preventDefault();
+    showPlaylistMenu(ev.clientX, ev.clientY, Number(el.dataset.playlist), el);
   });
 }
