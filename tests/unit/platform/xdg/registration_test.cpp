@@ -65,7 +65,6 @@ TEST(DesktopEntry, ContentOffersEveryExtensionAndValidates) {
   EXPECT_NE(entry.find("\nIcon=ostrel-media-player\n"), std::string::npos);
   EXPECT_EQ(entry.find("NoDisplay"), std::string::npos);
   EXPECT_NE(entry.find("\nX-Ostrel-Generated=true\n"), std::string::npos);
-  EXPECT_NE(entry.find("\nX-Ostrel-Generated=true\n"), std::string::npos);
 
   // Every one of the twenty extensions is covered by a listed type, as the
   // desktop's own type database names it.
@@ -133,41 +132,6 @@ TEST(DesktopEntry, RewrittenOnlyWhenItChangesAndTheDatabaseIsUpdatedThen) {
   EXPECT_NE(readFile(entryPath).find("Exec=/b/ostrel %F"), std::string::npos);
   EXPECT_TRUE(waitForFile(marker));
   setenv("PATH", oldPath.c_str(), 1);
-}
-
-TEST(DesktopEntry, OnlyTheMarkedUserEntryIsRemoved) {
-  struct Case {
-    const char* entry;  // nullptr: no user entry at all
-    bool removed;
-  };
-  const std::string plain = desktopEntryText("/a/ostrel");
-  const Case cases[] = {
-      {nullptr, false},
-      {"", false},
-      {plain.c_str(), false},
-      // The mark quoted inside another value is not the mark.
-      {"[Desktop Entry]\nComment=X-Ostrel-Generated=true\n", false},
-  };
-  for (const Case& c : cases) {
-    TempDir data;
-    const std::string path = data / "applications/ostrel-media-player.desktop";
-    if (c.entry) data.write("applications/ostrel-media-player.desktop", c.entry);
-    EXPECT_EQ(removeGeneratedEntry(data.path), c.removed) << (c.entry ? c.entry : "none");
-    EXPECT_EQ(std::filesystem::exists(path), c.entry != nullptr);
-  }
-  // One the player wrote itself goes.
-  TempDir data;
-  registerAssociations("/a/ostrel", "", data.path);
-  EXPECT_TRUE(removeGeneratedEntry(data.path));
-  EXPECT_FALSE(std::filesystem::exists(data / "applications/ostrel-media-player.desktop"));
-}
-
-TEST(DesktopEntry, AnInstalledPrefixCarriesItsEntryABuildFolderDoesNot) {
-  TempDir root;
-  root.write("usr/share/applications/ostrel-media-player.desktop", "x");
-  EXPECT_EQ(installedEntryFor(root / "usr/bin/ostrel"),
-            root / "usr/bin/../share/applications/ostrel-media-player.desktop");
-  EXPECT_EQ(installedEntryFor(root / "build/app/ostrel"), "");
 }
 
 TEST(DesktopEntry, OnlyTheMarkedUserEntryIsRemoved) {
