@@ -17,6 +17,7 @@ void bindAll(AppContext& app) {
   bindAudioVideo(app);
   bindLibraryFolders(app);
   bindRestore(app);
+  bindTextFiles(app);
 }
 
 std::string okResult() { return "{\"ok\":true}"; }

@@ -27,6 +27,7 @@ void bindPlayer(AppContext& app);     // native*: the in-process audio player an
 void bindAudioVideo(AppContext& app); // getAudioOutput, saveLyricsFile
 void bindLibraryFolders(AppContext& app);  // getLibraryFolders, removeLibraryFolder
 void bindRestore(AppContext& app);         // restoreEntries: undo of removals
+void bindTextFiles(AppContext& app);       // saveTextFile, openTextFile
 
 // Called once at start-up, after bindAll and the thumbnail hook: starts the
 // library's upkeep (its start-up catch-up once the page is ready), sets

@@ -2,7 +2,7 @@
 // through the choosers (saveTextFile, openTextFile), through ostrel-bridge.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Bridge, BridgeError } from '../e2e/bridge.mjs';
 import { generateFixtures, musicFolder } from './fixtures.mjs';
@@ -73,4 +73,48 @@ test('restoreEntries puts a removed entry back as it was, in its playlist places
     assert.deepEqual(await b.call('restoreEntries', broken), { error: 'not a list of entries' }, broken);
   }
   await assert.rejects(b.call('restoreEntries', [record]), BridgeError);
+});
+
+test('saveTextFile writes the text where the save dialog says; a cancel writes nothing; a failed write says why', async () => {
+  const folder = path.join(b.home, 'exports');
+  mkdirSync(folder);
+  const file = path.join(folder, 'backup.json');
+  const text = '{"media": ["é", "\\u003c"]}\n';
+  const cases = [
+    { name: 'ostrel-library-2026-01-02.json', answer: file, want: file, filters: [{ name: 'JSON Files', patterns: ['*.json'] }] },
+    { name: 'a/b.txt', offered: 'a_b.txt', answer: '', want: '', filters: [] },
+    { name: 'x.json', answer: path.join(file, 'inside-a-file.json'), error: true },
+  ];
+  for (const c of cases) {
+    const listed = readdirSync(folder).sort();
+    b.queueDialog(c.answer);
+    const got = await b.call('saveTextFile', c.name, text);
+    const asked = b.lines.filter((l) => l.dialog === 'save').at(-1);
+    assert.equal(asked.name, c.offered ?? c.name);
+    if (c.filters) assert.deepEqual(asked.filters, c.filters);
+    if (c.error) {
+      assert.equal(typeof got.error, 'string');
+    } else {
+      assert.equal(got, c.want);
+    }
+    if (c.want) {
+      assert.equal(readFileSync(c.want, 'utf8'), text);
+    } else {
+      assert.deepEqual(readdirSync(folder).sort(), listed, `${c.name}: nothing written`);
+    }
+  }
+});
+
+test('openTextFile offers only the given patterns and answers the chosen file\'s text', async () => {
+  const file = path.join(b.home, 'chosen.json');
+  writeFileSync(file, '{"backup": true}');
+  b.queueDialog(file);
+  assert.deepEqual(await b.call('openTextFile', 'Import Library', 'Library backups', '*.json'),
+    { path: file, text: '{"backup": true}' });
+  const asked = b.lines.filter((l) => l.dialog === 'file').at(-1);
+  assert.deepEqual(asked, { dialog: 'file', title: 'Import Library', filters: [{ name: 'Library backups', patterns: ['*.json'] }] });
+  b.queueDialog('');
+  assert.equal(await b.call('openTextFile', 'Import Library', 'Library backups', '*.json'), '');
+  b.queueDialog(b.home);
+  assert.deepEqual(await b.call('openTextFile', '', '', ''), { error: 'not a file' });
 });

@@ -31,7 +31,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'openMiniPlayer', 'closeMiniPlayer', 'pushMiniState', 'pushPlayerState',
     'getAudioOutput', 'saveLyricsFile',
     'getLibraryFolders', 'removeLibraryFolder', 'getUnavailableMedia', 'getStartupNotices',
-    'restoreEntries',
+    'restoreEntries', 'saveTextFile', 'openTextFile',
   ].sort());
 });
 
