@@ -129,10 +129,11 @@ test('the equaliser moves the live graph: presets set all ten gains, a slider at
   await settled(Array(10).fill(0), 'reset');
   await page.click('.modal-eq .modal-close');
   assert.equal(await page.evaluate(() => S.eqOpen), false);
-  // The E key opens the panel and, pressed again, closes it.
-  for (const open of [true, false]) {
-    await page.keyboard.press('e');
-    assert.equal(await page.locator('.modal-eq').count(), open ? 1 : 0, `E leaves the panel ${open ? 'open' : 'closed'}`);
+  // The E key opens the panel; inside it, as in every dialog, only Escape
+  // acts, so E again leaves it open and Escape closes it.
+  for (const [key, open] of [['e', true], ['e', true], ['Escape', false]]) {
+    await page.keyboard.press(key);
+    assert.equal(await page.locator('.modal-eq').count(), open ? 1 : 0, `${key} leaves the panel ${open ? 'open' : 'closed'}`);
     assert.equal(await page.evaluate(() => S.eqOpen), open);
   }
 });
