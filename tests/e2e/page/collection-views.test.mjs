@@ -74,7 +74,10 @@ test('the albums grid keeps only the rows in reach, and shows the right ones any
       const body = document.getElementById('content-body');
       body.scrollTop = f * (body.scrollHeight - body.clientHeight);
     }, to);
+    // A jump draws the screen at once and the screens either side once
+    // the grid has rested.
     await frames(page);
+    await page.waitForTimeout(300);
     const seen = await page.evaluate(shownCards);
     assert.ok(seen.drawn < 120, `${seen.drawn} cards drawn at ${to}`);
     assert.ok(seen.drawn > seen.titles.length, `rows beyond the screen drawn at ${to}`);

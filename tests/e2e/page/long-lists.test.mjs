@@ -166,15 +166,16 @@ test('reused rows keep the right playing mark and favourite heart', async () => 
     };
   }));
   const body = page.locator('#content-body');
+  let reused = 0;
   for (const where of [0.2, 0.55, 0.9, 0]) {
     await body.evaluate((b, f) => { b.scrollTop = (b.scrollHeight - b.clientHeight) * f; }, where);
     await settle(page);
     const rows = await marks();
     assert.ok(rows.length > 0);
     assert.deepEqual(rows.filter((r) => !r.heartRight || !r.currentRight), [], `at ${where}`);
+    reused += await page.evaluate(() => [...document.querySelectorAll('#media-holder .vline')]
+      .filter((l) => l.__first !== undefined && l.__first !== l.dataset.row).length);
   }
-  const reused = await page.evaluate(() => [...document.querySelectorAll('#media-holder .vline')]
-    .filter((l) => l.__first !== undefined && l.__first !== l.dataset.row).length);
   assert.ok(reused > 0, 'rows drawn first were used again for other entries');
   // The playing entry's row, drawn again after being reused, carries the mark.
   assert.equal(await page.locator(`.media-row.is-current[data-id="${playing}"]`).count(), 1);

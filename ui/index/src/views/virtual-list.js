@@ -20,6 +20,9 @@ const GAP = 14;
 export const LIST_ROW_H = 44;
 // A card's text below its square picture before one is measured.
 const CARD_TEXT_H = 82;
+// After a jump (End, the thumb dragged, a fling) only the screen's rows are
+// drawn; the screen either side follows once the list has rested this long.
+const REST_MS = 120;
 // Engines lay out no element taller than about 33.5 million pixels; a list
 // that would be taller is drawn at this height, its scroll positions mapped
 // onto the whole (a million rows of 44 px).
@@ -65,9 +68,11 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   let scale = 1; // natural pixels per holder pixel (1 below MAX_HOLDER_H)
   let top = 0; // the holder's place in the scroller's content
   let drawn = { first: 0, last: 0 };
-  // Opening draws what is on screen; the screen either side follows once
-  // that has been shown, so a view opens laying out a screenful.
+  // Opening, and a jump, draw what is on screen; the screen either side
+  // follows once the list has rested, so each frame lays out a screenful
+  // at most.
   let settled = false;
+  let restTimer = 0;
   let stopped = false;
   const lines = new Map(); // row -> element
   const spare = [];
@@ -110,8 +115,13 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     measureTop();
     const viewH = scroller.clientHeight || window.innerHeight;
     const pos = naturalPos();
-    const want = rowsInReach({ pos, viewH, rowH, rows, margin: settled ? viewH : 0 });
+    let want = rowsInReach({ pos, viewH, rowH, rows, margin: settled ? viewH : 0 });
     if (scale === 1 && want.first === drawn.first && want.last === drawn.last) return;
+    if (want.first >= drawn.last || want.last <= drawn.first) {
+      want = rowsInReach({ pos, viewH, rowH, rows, margin: 0 });
+      settled = false;
+    }
+    if (!settled) restThenSettle();
     for (const [r, line] of lines) {
       if ((r < want.first || r >= want.last) && !pinned(line)) {
         lines.delete(r);
@@ -201,12 +211,17 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     update();
   };
 
+  // Called again while the list moves, it waits for the rest again.
+  function restThenSettle() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      settled = true;
+      update();
+    }, REST_MS);
+  }
+
   measure();
   update();
-  requestAnimationFrame(() => setTimeout(() => {
-    settled = true;
-    update();
-  }, 0));
   let width = holder.clientWidth;
   let height = scroller.clientHeight;
   const resized = new ResizeObserver(() => {
@@ -279,6 +294,7 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     },
     stop() {
       stopped = true;
+      clearTimeout(restTimer);
       resized.disconnect();
       scroller.removeEventListener('scroll', update);
       if (active === handle) active = null;
