@@ -14,9 +14,7 @@ SHOTS=$(mkdir -p "$3" && cd "$3" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/player-window.sh"
 private_world
-"$HERE/../fixtures/generate.sh" "$HOME/music" >/dev/null
-rm -f "$HOME/music/notes.txt" "$HOME/music"/cover.*
-node "$HERE/seed-library.mjs" "$BRIDGE" "$HOME/music" >/dev/null
+seed_generated_library "$BRIDGE" >/dev/null
 DATA="$HOME/OstrelMediaPlayer"
 entries=$(grep -c '"filePath"' "$DATA/library.json")
 [ "$entries" -ge 4 ] || fail "seeding gave $entries entries"

@@ -15,9 +15,7 @@ SHOTS=$(mkdir -p "$3" && cd "$3" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/player-window.sh"
 private_world
-"$HERE/../fixtures/generate.sh" "$HOME/music" >/dev/null
-rm -f "$HOME/music/notes.txt" "$HOME/music"/cover.*
-node "$HERE/seed-library.mjs" "$BRIDGE" "$HOME/music"
+seed_generated_library "$BRIDGE"
 DATA="$HOME/OstrelMediaPlayer"
 
 start() {

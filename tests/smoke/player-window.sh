@@ -42,6 +42,15 @@ start_pulse() {
   pactl set-default-sink "$sink"
 }
 
+# seed_generated_library BRIDGE: the generated media files (no covers, no
+# text file) in $HOME/music, taken into the library through BRIDGE with
+# play counts and a playlist (seed-library.mjs).
+seed_generated_library() {
+  "$SMOKE_DIR/../fixtures/generate.sh" "$HOME/music" >/dev/null
+  rm -f "$HOME/music/notes.txt" "$HOME/music"/cover.*
+  node "$SMOKE_DIR/seed-library.mjs" "$1" "$HOME/music"
+}
+
 # use_inspector: the players start_player runs afterwards serve the web
 # inspector on a loopback port (other programs started from the script do
 # not), through which inspect EXPR evaluates EXPR in the page and prints its
