@@ -3,6 +3,8 @@
 #include "app/instance/handoff_message.h"
 #include "app/bridge/script_text.h"
 
+#include <utility>
+
 namespace ostrel {
 
 PathHandOff::PathHandOff(HandOffParts parts, HandOffTiming timing)
@@ -10,16 +12,23 @@ PathHandOff::PathHandOff(HandOffParts parts, HandOffTiming timing)
 
 void PathHandOff::handleIPCData(std::string_view bytes) {
   HandOffRequest request = parseHandOffMessage(bytes);
-  for (const std::string& path : request.paths) queuePath(path);
+  queuePaths(request.paths);
   if (request.show) parts_.showMainWindow();
 }
 
-void PathHandOff::queuePath(const std::string& path) {
-  if (path.empty()) return;
+void PathHandOff::queuePath(const std::string& path) { queuePaths({path}); }
+
+void PathHandOff::queuePaths(const std::vector<std::string>& paths) {
+  bool any = false;
   {
     std::lock_guard<std::mutex> lock(pathMu_);
-    pendingPaths_.push_back(path);
+    for (const std::string& path : paths) {
+      if (path.empty()) continue;
+      pendingPaths_.push_back(path);
+      any = true;
+    }
   }
+  if (!any) return;
   if (parts_.isPageReady()) {
     flushPendingPaths();
     return;
@@ -33,13 +42,12 @@ void PathHandOff::flushPendingPaths() {
     std::lock_guard<std::mutex> lock(pathMu_);
     taken.swap(pendingPaths_);
   }
-  for (const std::string& path : taken) playPathInUI(path);
-}
-
-void PathHandOff::playPathInUI(const std::string& path) {
-  const int64_t id = parts_.addFile(path);
-  if (id < 1) return;
-  parts_.postEval(openFileFromArgsScript(id, path));
+  // Adding a file probes it (a second or more each): every file is added
+  // first, then all are announced back to back.
+  std::vector<std::pair<int64_t, std::string>> added;
+  for (const std::string& path : taken)
+    if (const int64_t id = parts_.addFile(path); id >= 1) added.emplace_back(id, path);
+  for (const auto& [id, path] : added) parts_.postEval(openFileFromArgsScript(id, path));
 }
 
 void PathHandOff::setPendingCommandLine(std::vector<std::string> paths) {
@@ -57,7 +65,7 @@ void PathHandOff::deliverPendingCommandLine() {
     std::lock_guard<std::mutex> lock(commandLineMu_);
     paths.swap(commandLine_);
   }
-  for (const std::string& path : paths) queuePath(path);
+  queuePaths(paths);
 }
 
 }  // namespace ostrel

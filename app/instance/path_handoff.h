@@ -6,6 +6,8 @@
 // Before the page is ready, paths wait in a list; every arrival then arms a
 // timer (10 s) after which everything queued so far is played, and the
 // first arrival after the page became ready plays the rest at once. The
+// paths of one message (or of the command line) are all added before any
+// of them is announced, so the page hears them together, in order. The
 // player's own command line is delivered once, by whichever comes first of
 // the page's uiReady and a 15 s timer.
 //
@@ -50,7 +52,6 @@ class PathHandOff {
   void handleIPCData(std::string_view bytes);
   void queuePath(const std::string& path);
   void flushPendingPaths();
-  void playPathInUI(const std::string& path);
 
   // The player's own paths, kept until delivered; arms the 15 s timer.
   void setPendingCommandLine(std::vector<std::string> paths);
@@ -58,6 +59,8 @@ class PathHandOff {
   void deliverPendingCommandLine();
 
  private:
+  void queuePaths(const std::vector<std::string>& paths);
+
   HandOffParts parts_;
   HandOffTiming timing_;
   std::mutex pathMu_;

@@ -49,6 +49,7 @@ struct World {
   std::map<std::string, int64_t> library;  // known media files and their ids
   std::vector<std::string> added;          // every addFile call
   std::vector<std::string> scripts;
+  std::vector<size_t> announcedBeforeAdd;  // scripts already posted at each addFile
   int shows = 0;
   std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
 
@@ -57,6 +58,7 @@ struct World {
         .isPageReady = [this] { return ready; },
         .addFile = [this](const std::string& p) {
           added.push_back(p);
+          announcedBeforeAdd.push_back(scripts.size());
           auto it = library.find(p);
           return it == library.end() ? int64_t{0} : it->second;
         },
@@ -88,6 +90,21 @@ TEST(PathHandOff, ReadyPagePlaysAtOnceAndDoesNotShowTheWindow) {
   h.handleIPCData(std::string("\0SHOW\0", 6));
   EXPECT_EQ(w.shows, 1);
   EXPECT_EQ(w.added.size(), 3u);
+}
+
+TEST(PathHandOff, AMessagesFilesAreAllAddedBeforeAnyIsAnnounced) {
+  // The message, and what the page is told after each way in.
+  World w;
+  w.ready = true;
+  w.library = {{"/m/a.mp3", 1}, {"/m/b.mp3", 2}, {"/m/c.mp3", 3}};
+  PathHandOff h(w.parts());
+  h.handleIPCData("/m/a.mp3\n/m/b.mp3\n");
+  h.setPendingCommandLine({"/m/c.mp3", "/m/a.mp3"});
+  h.deliverPendingCommandLine();
+  EXPECT_EQ(w.announcedBeforeAdd, (std::vector<size_t>{0, 0, 2, 2}));
+  EXPECT_EQ(w.scripts, (std::vector<std::string>{
+                           R"(window.openFileFromArgs(1, "/m/a.mp3"))", R"(window.openFileFromArgs(2, "/m/b.mp3"))",
+                           R"(window.openFileFromArgs(3, "/m/c.mp3"))", R"(window.openFileFromArgs(1, "/m/a.mp3"))"}));
 }
 
 TEST(PathHandOff, BeforeThePageIsReadyPathsWaitForATimer) {
