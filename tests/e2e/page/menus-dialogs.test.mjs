@@ -71,7 +71,7 @@ test('right-click opens the entry menu at the pointer, kept inside near every ed
   await page.click(`.media-card[data-id="${id}"]`, { button: 'right' });
   const labels = await page.$$eval('.entry-menu .menu-item', (els) => els.map((e) => e.textContent));
   assert.deepEqual(labels, ['Play', 'Play next', 'Favorite', 'Add to queue', 'Add to playlist', 'Properties',
-    'Show in Explorer', 'Remove from library']);
+    'Show in folder', 'Remove from library']);
   const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   const cases = [['right edge', w - 20, 100], ['bottom edge', 100, h - 5], ['corner', w - 1, h - 1], ['top left', 0, 0]];
   for (const [name, x, y] of cases) {

@@ -23,8 +23,6 @@ function baseList(view) {
     case 'favorites': return S.media.filter((m) => m.favorite);
     // Only what has been played: an unplayed library is not a chart.
     case 'mostplayed': return S.media.filter((m) => Number(m.playCount) > 0);
-    // Only what has been played: an unplayed library is not a chart.
-    case 'mostplayed': return S.media.filter((m) => Number(m.playCount) > 0);
     default: return S.media;
   }
 }

@@ -29,7 +29,6 @@ const EMPTY_WITH_LIBRARY = {
   music: ['music', 'No music yet', 'Add audio files to see them here'],
   video: ['video', 'No videos yet', 'Add video files to see them here'],
   mostplayed: ['trending', 'Nothing played yet', 'Tracks you play show up here, most played first'],
-  mostplayed: ['trending', 'Nothing played yet', 'Tracks you play show up here, most played first'],
 };
 
 function emptyEntries(view) {
