@@ -153,8 +153,10 @@ test('a video shows the subtitles beside it, loads a second file, and CC cycles 
   await toastSeen(page, /^Subtitle loaded: second\.srt$/);
   await page.waitForFunction(() => [...document.getElementById('video-el').textTracks].map((t) => t.mode).join() === 'disabled,showing');
   const modes = () => page.evaluate(() => [...document.getElementById('video-el').textTracks].map((t) => t.mode).join());
-  const steps = [['disabled,disabled', /^Subtitles off$/], ['showing,disabled', /^Subtitle: clip\.webm$/],
-    ['disabled,showing', /^Subtitle: second\.srt$/], ['disabled,disabled', /^Subtitles off$/]];
+  // Off hides the tracks (a disabled track loses its cues, and CC could not
+  // bring them back); on shows one.
+  const steps = [['hidden,hidden', /^Subtitles off$/], ['showing,hidden', /^Subtitle: clip\.webm$/],
+    ['hidden,showing', /^Subtitle: second\.srt$/], ['hidden,hidden', /^Subtitles off$/]];
   for (const [want, toast] of steps) {
     await page.click('#v-subtitle');
     assert.equal(await modes(), want);
