@@ -30,7 +30,7 @@ test('every row of the binding table that exists here is bound, plus getMediaTok
     'nativeIsPlaying', 'nativeGetPosition',
     'openMiniPlayer', 'closeMiniPlayer', 'pushMiniState', 'pushPlayerState',
     'getAudioOutput', 'saveLyricsFile',
-    'getLibraryFolders', 'removeLibraryFolder', 'getUnavailableMedia', 'getStartupNotices',
+    'getLibraryFolders', 'removeLibraryFolder', 'restoreLibraryFolder', 'getUnavailableMedia', 'getStartupNotices',
     'restoreEntries', 'saveTextFile', 'openTextFile',
   ].sort());
 });
