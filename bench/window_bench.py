@@ -17,9 +17,14 @@ user's settings (the visualiser strip on) and once with the strip off.
 Interaction: search keystrokes and play statistics with a large library
 (bench/window_interaction.py).
 
+Scrolling: End, a drag of the scroll bar's thumb and the wheel in long
+lists and grids; with a million entries, start-up, End and memory
+(bench/window_scrolling.py).
+
 Usage: window_bench.py <build-dir> startup [entries...]
        window_bench.py <build-dir> playback
        window_bench.py <build-dir> interaction [entries]   (default 100000)
+       window_bench.py <build-dir> scrolling [entries]     (default 100000)
 Prints medians, ratios and bars; exits 1 when a bar is missed.
 """
 import json
@@ -169,6 +174,12 @@ class Report:
     def figure(self, name, value, unit):
         print(f"{name:48s} {value:9.2f} {unit}")
 
+    def at_least(self, name, value, floor, unit):
+        """A figure that must reach `floor`."""
+        ok = value >= floor
+        self.missed += not ok
+        print(f"{name:48s} {value:9.2f} {unit}  (at least {floor})  {'ok' if ok else 'MISSED'}")
+
 
 def startup(build, sizes, report):
     player = os.path.join(build, "app/ostrel")
@@ -222,7 +233,7 @@ def startup(build, sizes, report):
     report.ratio(f"host peak RSS at {big} / bare page's", median_of(app_big, "host"),
                  median_of(bare_big, "host"), 1.5, "MiB")
     report.ratio(f"web process peak RSS at {big} / bare page's", median_of(app_big, "web"),
-                 median_of(bare_big, "web"), 1.3, "MiB")
+                 median_of(bare_big, "web"), 0.82, "MiB")
 
 
 def cpu_seconds(pid):
@@ -424,6 +435,9 @@ def main():
     elif what == "interaction":
         from window_interaction import interaction
         interaction(build, int(sys.argv[3]) if len(sys.argv) > 3 else 100000, report)
+    elif what == "scrolling":
+        from window_scrolling import long_lists
+        long_lists(build, int(sys.argv[3]) if len(sys.argv) > 3 else 100000, report)
     else:
         sys.exit(f"unknown measurement: {what}")
     sys.exit(1 if report.missed else 0)

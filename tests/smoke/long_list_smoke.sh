@@ -14,7 +14,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 private_world
 DATA="$HOME/OstrelMediaPlayer"
 mkdir -p "$DATA"
-ENTRIES=100000
+ENTRIES=${ENTRIES:-100000}
 python3 - "$DATA/library.json" "$ENTRIES" <<'PY'
 import json, sys
 path, n = sys.argv[1], int(sys.argv[2])
@@ -40,7 +40,7 @@ wait_page() {
   done
   fail "page never reached: $1 ($(inspect "$2" 2>/dev/null || true))"
 }
-for _ in $(seq 1 240); do
+for _ in $(seq 1 600); do
   grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
   sleep 0.5
 done
@@ -63,8 +63,8 @@ xdotool key End
 wait_page "$SHOWN.endsWith('-$((ENTRIES - 1))')" "$SHOWN"
 sleep 0.3
 shot end
-last=$(inspect 'document.querySelector(".media-row[data-id=\"100000\"] .t")?.textContent')
-[ "$last" = '"Song 100000"' ] || fail "the last row shows $last"
+last=$(inspect "document.querySelector('.media-row[data-id=\"$ENTRIES\"] .t')?.textContent")
+[ "$last" = "\"Song $(printf %06d "$ENTRIES")\"" ] || fail "the last row shows $last"
 echo "after End: entries $(inspect "$SHOWN")"
 
 # 2. Home, then the thumb dragged from the top to the middle of its track.

@@ -14,8 +14,8 @@ const library = (n, over = () => ({})) => Array.from({ length: n }, (_, i) => ma
 
 // What the screen shows, read in the page: for points over the whole
 // visible part of the holder, the entry under the point and the entry the
-// list's geometry puts there (rows of equal height from the holder's top,
-// columns of equal width). Returns the first and last entry indices seen,
+// list's geometry puts there (rows of equal height on from the first drawn
+// one, columns of equal width). Returns the first and last entry indices seen,
 // the points where the two disagree, and the number of points over nothing.
 function screenCheck() {
   const body = document.getElementById('content-body');
@@ -37,8 +37,9 @@ function screenCheck() {
   const to = Math.min(view.bottom, box.bottom) - 2;
   // The middle of each row (a card row's gap below it left out).
   const lineH = cols > 1 ? rowH - 14 : rowH;
-  for (let row = Math.max(0, Math.floor((from - box.top) / rowH)); ; row++) {
-    const y = box.top + row * rowH + lineH / 2;
+  const rowTop = (row) => a.top + (row - a.row) * rowH;
+  for (let row = Math.max(0, a.row + Math.floor((from - a.top) / rowH)); ; row++) {
+    const y = rowTop(row) + lineH / 2;
     if (y >= to) break;
     if (y < from) continue;
     for (let c = 0; c < cols; c++) {
@@ -54,6 +55,8 @@ function screenCheck() {
   }
   return {
     first: Math.min(...seen), last: Math.max(...seen), wrong, blank, count: ids.length, cols, rowH,
+    // The list's own pixel at the top of the screen.
+    at: a.row * rowH - (a.top - view.top),
     drawn: holder.querySelectorAll('.media-card, .media-row').length,
     scrollHeight: body.scrollHeight, perScreen: Math.ceil(view.height / rowH) * cols,
   };
@@ -90,13 +93,24 @@ function thumbDragToMiddle() {
   });
 }
 
+// A million rows of 44 px are taller than an engine lays out: the list is
+// drawn shorter and its scroll positions mapped. Its entries are made in
+// the page, as the stand-in host's library.
 const SIZES = [
-  [3000, 'grid'], [3000, 'list'], [100000, 'list'], [100000, 'grid'],
+  [3000, 'grid'], [3000, 'list'], [100000, 'list'], [100000, 'grid'], [1000000, 'list'],
 ];
+
+function openLibrary(n, layout) {
+  if (n <= 100000) return openPage(browser, { media: library(n), settings: { layout } });
+  const entry = makeEntry(0);
+  const setup = `for (let i = 1; i <= ${n}; i++) window.__lib.push({ ...${JSON.stringify(entry)},
+    id: i, filePath: '/media/track-' + i + '.wav', title: 'Track ' + i });`;
+  return openPage(browser, { media: [], settings: { layout }, setup });
+}
 
 for (const [n, layout] of SIZES) {
   test(`${n} entries as a ${layout}: End, Home, PageDown and a thumb drag show the right entries`, async () => {
-    const { page, errors } = await openPage(browser, { media: library(n), settings: { layout } });
+    const { page, errors } = await openLibrary(n, layout);
     await page.waitForSelector('#media-holder .vline');
     await settle(page);
     let seen = await page.evaluate(screenCheck);
@@ -105,8 +119,8 @@ for (const [n, layout] of SIZES) {
     assert.deepEqual(seen.wrong, []);
     // The scroll area spans every entry from the first paint, and only a
     // few screens of them are in the page.
-    const rowsTall = Math.ceil(n / seen.cols) * seen.rowH;
-    assert.ok(seen.scrollHeight > rowsTall, `scroll height ${seen.scrollHeight} for ${rowsTall} of rows`);
+    const rowsTall = Math.min(Math.ceil(n / seen.cols) * seen.rowH, 30000000);
+    assert.ok(seen.scrollHeight >= rowsTall, `scroll height ${seen.scrollHeight} for ${rowsTall} of rows`);
     assert.ok(seen.drawn <= seen.perScreen * 4, `${seen.drawn} drawn, ${seen.perScreen} a screen`);
 
     await page.keyboard.press('End');
@@ -119,12 +133,13 @@ for (const [n, layout] of SIZES) {
 
     await page.keyboard.press('Home');
     await settle(page);
-    assert.equal((await page.evaluate(screenCheck)).first, 0);
-    const before = await page.evaluate(() => document.getElementById('content-body').scrollTop);
+    seen = await page.evaluate(screenCheck);
+    assert.equal(seen.first, 0);
+    const before = seen.at;
     await page.keyboard.press('PageDown');
     await settle(page);
     seen = await page.evaluate(screenCheck);
-    const moved = await page.evaluate((b) => document.getElementById('content-body').scrollTop - b, before);
+    const moved = seen.at - before;
     const viewH = await page.evaluate(() => document.getElementById('content-body').clientHeight);
     assert.ok(moved > viewH * 0.7 && moved < viewH, `PageDown moved ${moved} of ${viewH}`);
     assert.deepEqual(seen.wrong, []);

@@ -97,12 +97,17 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   const pinned = (line) => line.contains(document.activeElement) || !!line.querySelector('.dragging');
 
   // The holder's top at natural scale, for a scroll position.
+  // Above the limit, the scroll range below the holder's top maps onto the
+  // natural one (the same height more): the last place shows the last row.
+  const ranges = () => {
+    const real = scroller.scrollHeight - scroller.clientHeight - top;
+    return { real, natural: real + naturalH() - holder.offsetHeight };
+  };
   const naturalPos = () => {
     const s = scroller.scrollTop - top;
-    if (scale === 1) return s;
-    const viewH = scroller.clientHeight;
-    const realMax = holder.offsetHeight - viewH;
-    return realMax > 0 ? (Math.max(0, s) * (naturalH() - viewH)) / realMax : 0;
+    if (scale === 1 || s <= 0) return s;
+    const { real, natural } = ranges();
+    return real > 0 ? (s * natural) / real : 0;
   };
 
   // What is above the holder (a row of recent plays, say) may change height.
@@ -201,9 +206,9 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     }
     want = Math.max(0, Math.min(want, naturalH() - viewH));
     let s = top + want;
-    if (scale !== 1) {
-      const realMax = holder.offsetHeight - viewH;
-      s = top + (realMax > 0 ? (want * realMax) / (naturalH() - viewH) : 0);
+    if (scale !== 1 && want > 0) {
+      const { real, natural } = ranges();
+      s = top + (natural > 0 ? (want * real) / natural : 0);
     }
     // A place above the holder (its first row at the top) shows the view's
     // header too.
