@@ -1,4 +1,5 @@
 #include "backend/settings/settings.h"
+#include "backend/settings/settings_values.h"
 
 #include <sys/stat.h>
 
@@ -109,6 +110,9 @@ bool decodeSettingsOver(std::string_view text, Settings& base, bool* clean) {
     // later one wins.
     for (auto [key, value] : obj) {
       if (readField(key, value, base, cleanLocal) == ReadResult::Mismatch) cleanLocal = false;
+      // A value out of bounds is not damage: it falls back on its own and
+      // the file stays where it is.
+      resetIfOutOfBounds(key, base);
     }
   }
   if (clean) *clean = ok && cleanLocal;

@@ -79,7 +79,9 @@ class SettingsStore {
 };
 
 // JSON form of a record (the stored layout), and decoding of an object over
-// `base` with the reading rules (case-insensitive keys, wrong types ignored).
+// `base` with the reading rules (case-insensitive keys, wrong types ignored,
+// a value outside its field's bounds in settings_values.h takes the default;
+// keys absent from the text keep base's value).
 std::string encodeSettings(const Settings& s);
 // Returns false (base untouched) when the text is not a JSON object; `clean`
 // tells whether every value was taken.

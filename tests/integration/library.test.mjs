@@ -155,7 +155,7 @@ test('removing by position takes the row picked among equal ones; the M3U goes t
   await b.call('deletePlaylist', p);
 });
 
-test('settings: read, save a decoded copy (absent keys empty), stored on disk', async () => {
+test('settings: read, save a decoded copy (absent keys empty, values out of bounds default), stored on disk', async () => {
   const s = await b.call('getSettings');
   assert.equal(typeof s.theme, 'string');
   assert.deepEqual(await b.call('saveSettings', { ...s, theme: 'dark', volume: 0.25 }), { ok: true });
@@ -164,9 +164,10 @@ test('settings: read, save a decoded copy (absent keys empty), stored on disk', 
   assert.equal(again.volume, 0.25);
   const stored = JSON.parse(readFileSync(path.join(b.home, 'OstrelMediaPlayer/settings.json'), 'utf8'));
   assert.equal(stored.theme, 'dark');
-  assert.deepEqual(await b.call('saveSettings', { language: 'de', unknownKey: 1 }), { ok: true });
+  assert.deepEqual(await b.call('saveSettings', { language: 'de', volume: 40, unknownKey: 1 }), { ok: true });
   const partial = await b.call('getSettings');
-  assert.equal(partial.language, 'de');
+  assert.equal(partial.language, 'en');
+  assert.equal(partial.volume, 0.8);
   assert.equal(partial.theme, '');
   await assert.rejects(b.call('saveSettings', 'dark'), BridgeError);
   await b.call('saveSettings', s);

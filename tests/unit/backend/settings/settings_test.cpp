@@ -67,20 +67,19 @@ TEST(Settings, ReadingRules) {
          EXPECT_EQ(s.EQBands.size(), 10u);
        },
        false},
-      {"wrong type", R"({"theme": 5, "language": "de"})",
+      {"wrong type", R"({"theme": 5, "volume": 0.3})",
        [&](const Settings& s) {
          EXPECT_EQ(s.Theme, "ostrel");
-         EXPECT_EQ(s.Language, "de");
+         EXPECT_EQ(s.Volume, 0.3);
        },
        true},
-      {"short band list", R"({"eqBands": [1, 2]})",
-       [&](const Settings& s) { EXPECT_EQ(s.EQBands, (std::vector<double>{1, 2})); }, false},
-      {"bad band", R"({"eqBands": [1, "x", 3]})",
-       [&](const Settings& s) { EXPECT_EQ(s.EQBands, (std::vector<double>{1, 0, 3})); }, true},
+      {"bad band", R"({"eqBands": [1, "x", 3, 0, 0, 0, 0, 0, 0, 0]})",
+       [&](const Settings& s) { EXPECT_EQ(s.EQBands, (std::vector<double>{1, 0, 3, 0, 0, 0, 0, 0, 0, 0})); },
+       true},
       {"null lists", R"({"eqBands": null, "libraryFolders": null})",
        [&](const Settings& s) {
-         EXPECT_TRUE(s.EQBandsNull);
-         EXPECT_TRUE(s.EQBands.empty());
+         EXPECT_FALSE(s.EQBandsNull);  // ten bands or none: the default's ten
+         EXPECT_EQ(s.EQBands, d.EQBands);
          EXPECT_TRUE(s.LibraryFoldersNull);
        },
        false},
@@ -103,6 +102,13 @@ TEST(Settings, ReadingRules) {
       {"not an object", "[1]",
        [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, true},
       {"empty", "", [&](const Settings& s) { EXPECT_EQ(encodeSettings(s), kDefaultFile); }, false},
+      {"values out of bounds fall back, the file is not damaged", R"({"language": "fa", "volume": 3, "theme": "dark"})",
+       [&](const Settings& s) {
+         EXPECT_EQ(s.Language, "en");
+         EXPECT_EQ(s.Volume, 0.8);
+         EXPECT_EQ(s.Theme, "dark");
+       },
+       false},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,10 +142,13 @@ TEST(Settings, SaveWritesTheRecordAndNullLists) {
   EXPECT_NE(text.find("\"volume\": 0.25,"), std::string::npos);
   EXPECT_EQ(text.back(), '}');
   EXPECT_EQ(store.get().Theme, "dark");
+  // Read back, the empty values out of their fields' bounds take the defaults.
   Settings back = SettingsStore(path).get();
+  EXPECT_EQ(back.Theme, "dark");
+  EXPECT_EQ(back.Language, "en");
+  EXPECT_EQ(back.WindowWidth, 1380);
   EXPECT_TRUE(back.LibraryFoldersNull);
-  EXPECT_TRUE(back.EQBandsNull);
-  EXPECT_EQ(encodeSettings(back), text);
+  EXPECT_EQ(back.EQBands.size(), 10u);
   EXPECT_TRUE(filesStartingWith(dir.path + "/nested", "settings.json.").empty());
 }
 
@@ -171,9 +180,9 @@ TEST(Settings, DecodeOverKeepsTheBaseOnBadText) {
   EXPECT_FALSE(decodeSettingsOver("{\"theme\": ", s, &clean));
   EXPECT_FALSE(clean);
   EXPECT_EQ(s.Theme, "ostrel");
-  EXPECT_TRUE(decodeSettingsOver(R"({"theme": "x", "unknown": [1, {}]})", s, &clean));
+  EXPECT_TRUE(decodeSettingsOver(R"({"theme": "dark", "unknown": [1, {}]})", s, &clean));
   EXPECT_TRUE(clean);
-  EXPECT_EQ(s.Theme, "x");
+  EXPECT_EQ(s.Theme, "dark");
 }
 
 TEST(Settings, PathUnderTheHomeFolder) {
