@@ -17,6 +17,7 @@
 #include "app/bridge/bridge.h"
 #include "app/bridge/script_text.h"
 #include "app/instance/single_instance.h"
+#include "app/library/library_tags.h"
 #include "app/resources/resources.h"
 #include "app/resources/temp_file.h"
 #include "app/startup/page_start.h"
@@ -24,7 +25,9 @@
 #include "app/thumbnails/thumbnail_sweep.h"
 #include "backend/json/json_writer.h"
 #include "backend/library/head_file.h"
+#include "backend/media/cover_art.h"
 #include "backend/media/thumbnail_cache.h"
+#include "backend/tags/attached_picture_worker.h"
 #include "platform/shell_thumbnail.h"
 
 namespace ostrel {
@@ -159,6 +162,9 @@ Application::Application(const PlatformParts& platform, std::unique_ptr<Instance
   app.library.SetChangeListener([&app] { app.saver.markDirty(); });
   app.library.SetThumbnailSource(
       [&app](const std::string& path) { return app.thumbnails.getOrCreate(path); });
+  // Covers of the containers our own parsers do not know, read by a tag
+  // worker process so that no demuxer runs in the player.
+  setAttachedPictureReader(attachedPictureFromWorker(tagWorkerPath()));
   bindAll(app);
   // The hand-off listener and this start's own files (the entry file has
   // already handed them to a running player when there is one).
@@ -209,6 +215,7 @@ void Application::shutdown() {
   if (parts_->upkeep) parts_->upkeep->stop();
   parts_->tasks.shutdown();
   parts_->thumbnails.waitForTasks();
+  setAttachedPictureReader(nullptr);
   parts_->upkeep.reset();
   const std::string error = parts_->saver.saveNow();
   if (!error.empty()) std::fprintf(stderr, "ostrel: the library was not saved: %s\n", error.c_str());

@@ -31,5 +31,7 @@ std::vector<std::byte> ExtractEmbeddedArt(const std::string& path);
 // not throw (anything thrown counts as nothing). Empty: no second source.
 using AttachedPictureReader = std::function<std::vector<std::byte>(const std::string& path)>;
 void setAttachedPictureReader(AttachedPictureReader reader);
+// A picture larger than this is no cover (real ones are well under 1 MiB).
+constexpr size_t kMaxAttachedPicture = size_t(16) << 20;
 
 }  // namespace ostrel

@@ -9,6 +9,11 @@
 // Before the first path it writes {"ready":true}, so the host can tell a
 // slow start from a slow file. The worker ends when standard input ends.
 //
+// `ostrel-tag-worker --attached-picture <path>` instead writes that file's
+// attached picture (its encoded bytes) to standard output and ends with 0,
+// or with 1 when it has none: the player's covers for containers its own
+// parsers do not know, read where a demuxer's crash harms nothing.
+//
 // Test hook: when OSTREL_TAG_WORKER_ABORT_MARK is set and a path contains
 // its text, the worker aborts on that path, as a crashing demuxer would.
 
@@ -22,8 +27,10 @@ extern "C" {
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "backend/json/json_writer.h"
+#include "backend/tagread/attached_picture.h"
 #include "backend/tagread/avformat_report.h"
 
 namespace {
@@ -45,13 +52,21 @@ std::string answerFor(const std::string& path) {
   return line;
 }
 
+int writeAttachedPicture(const std::string& path) {
+  std::vector<std::byte> picture = ostrel::readAttachedPicture(path);
+  if (picture.empty()) return 1;
+  bool written = std::fwrite(picture.data(), 1, picture.size(), stdout) == picture.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Tag reading yields to playback and the window: nice 10, or lower if
   // we were started lower already.
   if (getpriority(PRIO_PROCESS, 0) < 10) setpriority(PRIO_PROCESS, 0, 10);
   av_log_set_level(AV_LOG_QUIET);
+  if (argc == 3 && std::string_view(argv[1]) == "--attached-picture") return writeAttachedPicture(argv[2]);
   const char* abortMark = std::getenv("OSTREL_TAG_WORKER_ABORT_MARK");
   std::fputs("{\"ready\":true}\n", stdout);
   std::fflush(stdout);
