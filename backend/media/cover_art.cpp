@@ -130,12 +130,17 @@ std::vector<std::byte> fromMp4(const File& f) {
 struct ArtParser {
   std::string_view ext;
   std::vector<std::byte> (*extract)(const File&);
+  // Whether a file this parser found nothing in still goes to the attached
+  // picture reader. Only the MP4 family has layouts we do not read
+  // (QuickTime's keyed item list); for the others the reader (a process
+  // started per file) would cost time on every song without a cover.
+  bool askReader = false;
 };
 
 constexpr std::array<ArtParser, 14> kParsers = {{
     {".mp3", fromId3},   {".aac", fromId3},      {".flac", fromFlac},    {".ogg", fromOgg},
-    {".opus", fromOgg},  {".oga", fromOgg},      {".m4a", fromMp4},      {".m4b", fromMp4},
-    {".mp4", fromMp4},   {".mov", fromMp4},      {".wav", fromIffChunk}, {".aif", fromIffChunk},
+    {".opus", fromOgg},  {".oga", fromOgg},      {".m4a", fromMp4, true}, {".m4b", fromMp4, true},
+    {".mp4", fromMp4, true}, {".mov", fromMp4, true}, {".wav", fromIffChunk}, {".aif", fromIffChunk},
     {".aiff", fromIffChunk}, {".wma", fromAsf},
 }};
 
@@ -145,10 +150,14 @@ AttachedPictureReader& readerSlot() {
   return *slot;
 }
 
-std::vector<std::byte> fromOurParsers(const std::string& path, const std::string& ext) {
+const ArtParser* parserFor(const std::string& ext) {
   auto it = std::find_if(kParsers.begin(), kParsers.end(),
                          [&](const ArtParser& p) { return p.ext == ext; });
-  if (it == kParsers.end()) return {};
+  return it == kParsers.end() ? nullptr : &*it;
+}
+
+std::vector<std::byte> fromOurParsers(const std::string& path, const ArtParser* it) {
+  if (!it) return {};
   File f(path);
   if (!f.ok()) return {};
   return it->extract(f);
@@ -176,8 +185,9 @@ void setAttachedPictureReader(AttachedPictureReader reader) {
 }
 
 std::vector<std::byte> ExtractEmbeddedArt(const std::string& path) {
-  std::vector<std::byte> found = fromOurParsers(path, mediaExtension(path));
-  if (found.empty()) found = fromAttachedPictureReader(path);
+  const ArtParser* ours = parserFor(mediaExtension(path));
+  std::vector<std::byte> found = fromOurParsers(path, ours);
+  if (found.empty() && (!ours || ours->askReader)) found = fromAttachedPictureReader(path);
   return found;
 }
 

@@ -24,9 +24,10 @@ namespace ostrel {
 // empty when the file has no picture we can find.
 std::vector<std::byte> ExtractEmbeddedArt(const std::string& path);
 
-// A second source for ExtractEmbeddedArt, asked when our own parsers find
-// nothing or know no layout for the extension (Monkey's Audio, WavPack,
-// Musepack, Matroska...): a general demuxer's attached picture. It returns
+// A second source for ExtractEmbeddedArt, asked when our own parsers know
+// no layout for the extension (Monkey's Audio, WavPack, Musepack,
+// Matroska...) or find nothing in an MP4 or QuickTime file: a general
+// demuxer's attached picture. It returns
 // the encoded picture or nothing, must be safe on any thread, and should
 // not throw (anything thrown counts as nothing). Empty: no second source.
 using AttachedPictureReader = std::function<std::vector<std::byte>(const std::string& path)>;

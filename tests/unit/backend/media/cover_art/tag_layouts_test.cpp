@@ -212,7 +212,12 @@ TEST(TagLayouts, AttachedPictureReaderIsTheFallback) {
   });
   EXPECT_EQ(str(ExtractEmbeddedArt(dir.file("song.ape"))), kBack);
   EXPECT_EQ(str(ExtractEmbeddedArt(dir.file("song.mp3"))), kPic);  // ours first
-  EXPECT_EQ(asked, std::vector<std::string>{dir.file("song.ape")});
+  // Where our parser reads every layout, a file without a cover costs no reader.
+  writeFile(dir.file("bare.mp3"), std::string(100, '\0'));
+  EXPECT_EQ(str(ExtractEmbeddedArt(dir.file("bare.mp3"))), "");
+  writeFile(dir.file("bare.mov"), std::string(100, '\0'));
+  EXPECT_EQ(str(ExtractEmbeddedArt(dir.file("bare.mov"))), kBack);
+  EXPECT_EQ(asked, (std::vector<std::string>{dir.file("song.ape"), dir.file("bare.mov")}));
   setAttachedPictureReader([](const std::string&) -> std::vector<std::byte> { throw 1; });
   EXPECT_EQ(str(ExtractEmbeddedArt(dir.file("song.ape"))), "");
   setAttachedPictureReader(nullptr);
