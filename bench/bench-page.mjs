@@ -43,6 +43,8 @@ function makeHome() {
   return home;
 }
 
+// Both pages stop the clock as the page's own marks do: at the start of
+// the frame after the one that painted the list.
 const BARE_PAGE = `<!doctype html><html><body><div id="list"></div><script>
 window.__bare = (async () => {
   const t0 = performance.now();
@@ -51,32 +53,37 @@ window.__bare = (async () => {
   let html = '';
   for (let i = 0; i < 60 && i < lib.length; i++) html += '<div>' + lib[i].title + '</div>';
   list.innerHTML = html;
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   return performance.now() - t0;
 })();
 </script></body></html>`;
 
-// Notes when init() starts (its first host call) and when the first card
-// appears in the page.
+// Notes when init() starts (its first host call: getSettings, as Chromium
+// gets no start data with the page) and takes the marks the page sends a
+// host that listens for them (core/startup-mark.js): 'first-cards' once the
+// first screen's cards or rows are painted. Only stage marks are kept; the
+// timed ones ('search-key 12.3', answer times) would grow the heap measured
+// below. The bound names exist already: their script was added first.
 const WATCH_START = () => {
   window.__t = {};
-  document.addEventListener('DOMContentLoaded', () => {
-    const orig = window.getSettings;
-    window.getSettings = (...a) => { if (!window.__t.start) window.__t.start = performance.now(); return orig(...a); };
-    new MutationObserver((_, obs) => {
-      if (document.querySelector('#media-holder .media-card')) {
-        window.__t.first = performance.now();
-        obs.disconnect();
-      }
-    }).observe(document.body, { childList: true, subtree: true });
-  });
+  const orig = window.getSettings;
+  window.getSettings = (...a) => {
+    if (!window.__t.start) window.__t.start = performance.now();
+    return orig(...a);
+  };
+  const postMessage = (name) => {
+    if (typeof name === 'string' && !name.includes(' ') && !window.__t[name]) window.__t[name] = performance.now();
+  };
+  window.webkit = { messageHandlers: { ostrelMark: { postMessage } } };
 };
 
 const pct = (xs, p) => xs.slice().sort((a, b) => a - b)[Math.min(xs.length - 1, Math.ceil(xs.length * p) - 1)];
 
 async function startUp(home) {
   const s = await openSession({ home, beforeLoad: (page) => page.addInitScript(WATCH_START) });
-  await s.page.waitForFunction(() => window.__t.first, null, { timeout: 600000 });
-  const t = await s.page.evaluate(() => window.__t.first - window.__t.start);
+  await s.page.waitForFunction(() => window.__t['first-cards'], null, { timeout: 600000 });
+  const t = await s.page.evaluate(() => window.__t['first-cards'] - window.__t.start);
+  if (!Number.isFinite(t)) throw new Error(`no start-up figure: marks ${JSON.stringify(await s.page.evaluate(() => window.__t))}`);
   return { s, t };
 }
 
@@ -172,7 +179,7 @@ try {
   const bareMed = median(bareTimes);
   console.log(`library: ${ENTRIES} entries`);
   console.log(`init to first cards: median ${ms(pageMed)} (runs ${pageTimes.map(ms).join(', ')})`);
-  console.log(`bare page, getLibrary + 60 divs: median ${ms(bareMed)} (runs ${bareTimes.map(ms).join(', ')})`);
+  console.log(`bare page, getLibrary + 60 divs painted: median ${ms(bareMed)} (runs ${bareTimes.map(ms).join(', ')})`);
   check(pageMed <= 2 * bareMed, `start-up ratio ${(pageMed / bareMed).toFixed(2)} (bar 2.00)`);
 
   const keys = await searchKeystrokes(session.page);
