@@ -97,7 +97,7 @@ function thumbDragToMiddle() {
 // drawn shorter and its scroll positions mapped. Its entries are made in
 // the page, as the stand-in host's library.
 const SIZES = [
-  [3000, 'grid'], [3000, 'list'], [100000, 'list'], [100000, 'grid'], [1000000, 'list'],
+  [3000, 'grid'], [3000, 'list'], [100000, 'list'], [100000, 'grid'], [1000000, 'list'], [1000000, 'grid'],
 ];
 
 function openLibrary(n, layout) {
@@ -119,7 +119,7 @@ for (const [n, layout] of SIZES) {
     assert.deepEqual(seen.wrong, []);
     // The scroll area spans every entry from the first paint, and only a
     // few screens of them are in the page.
-    const rowsTall = Math.min(Math.ceil(n / seen.cols) * seen.rowH, 30000000);
+    const rowsTall = Math.min(Math.ceil(n / seen.cols) * seen.rowH, 8000000);
     assert.ok(seen.scrollHeight >= rowsTall, `scroll height ${seen.scrollHeight} for ${rowsTall} of rows`);
     assert.ok(seen.drawn <= seen.perScreen * 4, `${seen.drawn} drawn, ${seen.perScreen} a screen`);
 
@@ -144,6 +144,13 @@ for (const [n, layout] of SIZES) {
     assert.ok(moved > viewH * 0.7 && moved < viewH, `PageDown moved ${moved} of ${viewH}`);
     assert.deepEqual(seen.wrong, []);
     assert.ok(seen.first > 0);
+    // The wheel moves the list by its own distance, however long the list.
+    await page.mouse.move(700, 400);
+    await page.mouse.wheel(0, 200);
+    await page.waitForTimeout(400);
+    await settle(page);
+    const wheeled = (await page.evaluate(screenCheck)).at - seen.at;
+    assert.ok(Math.abs(wheeled - 200) < 30, `the wheel moved ${wheeled}`);
 
     await page.keyboard.press('Home');
     const blankFrames = await page.evaluate(thumbDragToMiddle);

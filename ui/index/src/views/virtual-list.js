@@ -23,10 +23,15 @@ const CARD_TEXT_H = 82;
 // After a jump (End, the thumb dragged, a fling) only the screen's rows are
 // drawn; the screen either side follows once the list has rested this long.
 const REST_MS = 120;
-// Engines lay out no element taller than about 33.5 million pixels; a list
-// that would be taller is drawn at this height, its scroll positions mapped
-// onto the whole (a million rows of 44 px).
-const MAX_HOLDER_H = 30_000_000;
+// Engines lay out no element taller than about 33.5 million pixels, and
+// paint far less reliably well before that (a list's end drawn blank at 30
+// million in WebKitGTK); a list that would be taller is drawn at this
+// height. The thumb and End then map onto the whole list; the wheel and the
+// page keys move it by their own distance (a million rows of 44 px).
+const MAX_HOLDER_H = 8_000_000;
+// A scroll this soon after a wheel event is the wheel's (smooth scrolling
+// goes on after it).
+const WHEEL_MS = 250;
 
 let active = null;
 
@@ -67,6 +72,12 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   let rows = count;
   let scale = 1; // natural pixels per holder pixel (1 below MAX_HOLDER_H)
   let top = 0; // the holder's place in the scroller's content
+  // Above the limit: the last scroll position and the list's own position
+  // it stood for, and the last wheel event.
+  let lastS = 0;
+  let lastP = 0;
+  let wheelAt = -Infinity;
+  let relative = false; // the next move is the page keys'
   let drawn = { first: 0, last: 0 };
   // Opening, and a jump, draw what is on screen; the screen either side
   // follows once the list has rested, so each frame lays out a screenful
@@ -105,9 +116,19 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   };
   const naturalPos = () => {
     const s = scroller.scrollTop - top;
-    if (scale === 1 || s <= 0) return s;
-    const { real, natural } = ranges();
-    return real > 0 ? (s * natural) / real : 0;
+    let p = s;
+    if (scale !== 1 && s > 0) {
+      const { real, natural } = ranges();
+      const byDistance = relative || performance.now() - wheelAt < WHEEL_MS;
+      if (s >= real - 1) p = natural;
+      else if (Math.abs(s - lastS) < 0.5) p = lastP;
+      else if (byDistance) p = Math.min(natural, Math.max(0, lastP + (s - lastS)));
+      else p = real > 0 ? (s * natural) / real : 0;
+    }
+    relative = false;
+    lastS = s;
+    lastP = p;
+    return p;
   };
 
   // What is above the holder (a row of recent plays, say) may change height.
@@ -213,6 +234,9 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
     // A place above the holder (its first row at the top) shows the view's
     // header too.
     scroller.scrollTop = r === 0 && where !== 'bottom' ? 0 : s;
+    lastS = scroller.scrollTop - top;
+    lastP = r === 0 && where !== 'bottom' ? lastS : want;
+    relative = true;
     update();
   };
 
@@ -246,6 +270,8 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
   resized.observe(holder);
   resized.observe(scroller);
   scroller.addEventListener('scroll', update, { passive: true });
+  const onWheel = () => { wheelAt = performance.now(); };
+  scroller.addEventListener('wheel', onWheel, { passive: true });
   if (idAt) {
     setShownEntries(() => {
       const ids = [];
@@ -291,8 +317,10 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
       const page = Math.max(rowH, Math.floor((viewH - rowH / 2) / rowH) * rowH);
       if (name === 'Home') scroller.scrollTop = 0;
       else if (name === 'End') scroller.scrollTop = scroller.scrollHeight;
-      else if (name === 'PageDown') scroller.scrollTop += page / scale;
-      else if (name === 'PageUp') scroller.scrollTop -= page / scale;
+      else if (name === 'PageDown' || name === 'PageUp') {
+        relative = true;
+        scroller.scrollTop += name === 'PageDown' ? page : -page;
+      }
       else return false;
       update();
       return true;
@@ -302,6 +330,7 @@ export function drawVirtualList(scroller, holder, { count, kind, markupAt, idAt 
       clearTimeout(restTimer);
       resized.disconnect();
       scroller.removeEventListener('scroll', update);
+      scroller.removeEventListener('wheel', onWheel);
       if (active === handle) active = null;
     },
   };
