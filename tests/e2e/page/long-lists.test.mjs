@@ -206,6 +206,24 @@ test('reused rows keep the right playing mark and favourite heart', async () => 
   await body.evaluate((b, i) => { b.scrollTop = i * 44; }, row2000);
   await settle(page);
   assert.equal(await page.locator('.media-row[data-id="2000"] .fav-heart').count(), 1);
+  // The keyboard focus stays on its row's button while that row is far
+  // out of reach, and the row is still the same entry's when it is back.
+  await page.locator('.media-row[data-id="2000"] .more-btn').focus();
+  await body.evaluate((b) => { b.scrollTop = 0; });
+  await settle(page);
+  await body.evaluate((b) => { b.scrollTop = b.scrollHeight; });
+  await settle(page);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.media-row')?.dataset.id), '2000');
+  await body.evaluate((b, i) => { b.scrollTop = i * 44; }, row2000);
+  await settle(page);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.media-row')?.dataset.id), '2000');
+  assert.equal(await page.locator('.media-row[data-id="2000"]').count(), 1);
+  // A view left and come back to opens where it was.
+  const place = await body.evaluate((b) => b.scrollTop);
+  await page.click('.nav-item[data-view="music"]');
+  await page.click('.nav-item[data-view="library"]');
+  await page.waitForSelector('.media-row[data-id="2000"]');
+  assert.equal(await body.evaluate((b) => b.scrollTop), place);
   assert.deepEqual(errors, []);
   await page.close();
 });
