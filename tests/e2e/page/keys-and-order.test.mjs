@@ -109,3 +109,22 @@ test('a narrow list drops Plays, Date added, Album and Duration in turn and keep
   }
   await page.close();
 });
+
+test('the search box narrows an open playlist, without accents, and rows keep their places', async () => {
+  const titles = ['Café Noir', 'Blue', 'Étude', 'Cafeteria'];
+  const media = titles.map((title, i) => makeEntry(i + 1, { title }));
+  const setup = () => {
+    const list = { id: 7, name: 'Road Trip', trackIds: [2, 1, 3, 4] };
+    window.getPlaylists = async () => [list];
+  };
+  const { page } = await openPage(browser, { media, setup });
+  await page.evaluate(async () => { await reloadPlaylists(); selectPlaylist(7); });
+  await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-row').length === 4);
+  await page.fill('#search-input', 'cafe');
+  await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-row').length === 2);
+  const rows = await page.$$eval('#media-holder .media-row', (els) => els.map((e) => [e.querySelector('.t').textContent, e.dataset.pos]));
+  assert.deepEqual(rows, [['Café Noir', '1'], ['Cafeteria', '3']]);
+  await page.fill('#search-input', '');
+  await page.waitForFunction(() => document.querySelectorAll('#media-holder .media-row').length === 4);
+  await page.close();
+});

@@ -22,6 +22,7 @@ import { askDeletePlaylist, exportPlaylist, showPlaylistMenu } from '../dialogs/
 import {
   headerMarkup, backButton, actionButton, groupCardMarkup,
 } from './view-parts.js';
+import { searchMedia } from '../library/library-order.js';
 
 function drawList(body) {
   const lists = S.playlists;
@@ -83,11 +84,17 @@ function drawDetail(body, id) {
   }
   const index = mediaIndex();
   const stored = p.trackIds || [];
-  const shown = [];
+  let shown = [];
   stored.forEach((t, pos) => {
     const m = index.get(t);
     if (m) shown.push({ m, pos });
   });
+  // The search box narrows the open playlist too; rows keep their stored
+  // places, so removing and dragging still act on the right ones.
+  if (S.searchQuery.trim()) {
+    const hits = new Set(searchMedia(shown.map((r) => r.m), S.searchQuery));
+    shown = shown.filter((r) => hits.has(r.m));
+  }
   const tracks = shown.map((r) => r.m);
   const ids = tracks.map((m) => m.id);
   const total = tracks.reduce((s, m) => s + (Number(m.duration) || 0), 0);
