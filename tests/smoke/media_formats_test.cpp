@@ -98,7 +98,9 @@ async function tryOne(url, video) {
 TEST(MediaFormats, ThePagePlaysEachAddedExtension) {
   TempDir dir;
   for (const Format& f : formats()) ASSERT_TRUE(make(dir.path, f)) << f.file;
-  MediaServer server = startMediaServer({});
+  // Scratch files, not a library: what is checked is the media type each
+  // extension is served with.
+  MediaServer server = startMediaServer({.anyFile = true});
   ASSERT_TRUE(server.running());
 
   std::unique_ptr<WebHost> host = createWebKitHost(WebHostOptions{});

@@ -44,10 +44,10 @@ shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
 start
 shot library
 click 129 231            # Music (the library view starts with "Continue Listening")
-# Right-click the first card, then its menu's second item, "Favorite".
+# Right-click the first card, then its menu's third item, "Favorite" (after Play and Play next).
 click 342 235 3
 shot entry-menu
-click 402 288
+click 402 320
 click 129 538            # Albums
 shot albums
 click 364 300            # the first album
