@@ -74,7 +74,6 @@ start_app() {
 }
 stop_app() { stop_player; }
 click() { xdotool mousemove --sync $((WX + $1)) $((WY + $2)) click 1; sleep 0.3; }
-shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
 # Share of pixels that differ between two shots within a region WxH+X+Y.
 # Differs when more than $4 (default 20) pixels changed.
 differs() {

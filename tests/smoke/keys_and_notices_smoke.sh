@@ -29,14 +29,6 @@ KILL_AT_EXIT+=($!)
 sleep 1
 use_inspector
 start_player
-shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
-wait_page() {
-  for _ in $(seq 1 80); do
-    [ "$(inspect "$1" 2>/dev/null)" = true ] && return 0
-    sleep 0.25
-  done
-  fail "page never reached: $1"
-}
 
 # 1. The damaged library is said on the first screen, and on stderr.
 wait_page '[...document.querySelectorAll(".toast")].some((t) => t.textContent.startsWith("Your library file was damaged."))'

@@ -32,14 +32,6 @@ printf '{"theme":"ostrel","language":"en","volume":0.8,"isMuted":false,"shuffleO
 export OSTREL_STARTUP_MARKS=1
 use_inspector
 start_player
-shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
-wait_page() {
-  for _ in $(seq 1 120); do
-    [ "$(inspect "$1" 2>/dev/null)" = true ] && return 0
-    sleep 0.25
-  done
-  fail "page never reached: $1 ($(inspect "$2" 2>/dev/null || true))"
-}
 for _ in $(seq 1 600); do
   grep -q "^ostrel-mark whole-library " "$WORK/out.log" && break
   sleep 0.5

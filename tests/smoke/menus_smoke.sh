@@ -39,7 +39,6 @@ stop() {
 }
 # Clicks at page coordinates (x, y) with button ($3, default 1).
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) sleep 0.2 click "${3:-1}"; sleep 0.5; settle 10; }
-shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
 
 start
 shot library

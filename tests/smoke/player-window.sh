@@ -59,6 +59,20 @@ PORT=""
 use_inspector() { PORT=$((20000 + RANDOM % 20000)); }
 inspect() { node --experimental-websocket --no-warnings "$SMOKE_DIR/inspector_eval.mjs" "127.0.0.1:$PORT" "$1"; }
 
+# wait_page EXPR [DETAIL]: waits up to 30 s for EXPR to be true in the
+# page (through the inspector); fails naming EXPR and, when given, the
+# value of DETAIL at that moment.
+wait_page() {
+  for _ in $(seq 1 120); do
+    [ "$(inspect "$1" 2>/dev/null)" = true ] && return 0
+    sleep 0.25
+  done
+  fail "page never reached: $1${2:+ ($(inspect "$2" 2>/dev/null || true))}"
+}
+
+# shot NAME: the player's window as $SHOTS/NAME.png.
+shot() { import -window root -crop "$GEOMETRY" +repage "$SHOTS/$1.png"; }
+
 # start_player [ARG...]: runs "$EXE" ARG... (its output added to
 # $WORK/out.log), sets PID and waits for its window (wait_for_window).
 start_player() {
