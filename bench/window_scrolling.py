@@ -152,6 +152,24 @@ def start(player, env, port):
     return proc
 
 
+def open_list(player, env, home, layout):
+    """Starts the player in `layout`, waits for its page to rest and gives it
+    the keyboard; returns the process, its web process and the page with the
+    frame recorder in it."""
+    settings(home, layout)
+    proc = start(player, env, 20000 + os.getpid() % 20000)
+    try:
+        web = web_process(proc.pid)
+        settle(web)
+        focus_window(env, proc.pid)
+        page = Page(20000 + os.getpid() % 20000)
+        page.eval(RECORDER)
+    except BaseException:
+        stop(proc)
+        raise
+    return proc, web, page
+
+
 def settings(home, layout):
     with open(os.path.join(home, "OstrelMediaPlayer/settings.json"), "w") as f:
         json.dump({"layout": layout}, f)
@@ -170,15 +188,8 @@ def long_lists(build, entries, report):
         if entries > 100000:
             return million(player, build, env, home, work, report)
         for layout in ("grid", "list"):
-            settings(home, layout)
-            port = 20000 + os.getpid() % 20000
-            proc = start(player, env, port)
+            proc, _web, page = open_list(player, env, home, layout)
             try:
-                web = web_process(proc.pid)
-                settle(web)
-                focus_window(env, proc.pid)
-                page = Page(port)
-                page.eval(RECORDER)
                 ends = press_end(env, page, END_PRESSES)
                 drag = drag_thumb(env, page)
                 wheel = turn_wheel(env, page)
@@ -219,15 +230,8 @@ def million(player, build, env, home, work, report):
     report.figure("launch -> whole library searchable", statistics.median(r[0][1] for r in big), "s")
     report.figure("peak RSS, program", statistics.median(r[1] for r in big), "MiB")
     report.figure("peak RSS, web process", statistics.median(r[2] for r in big), "MiB")
-    port = 20000 + os.getpid() % 20000
-    settings(home, "grid")
-    proc = start(player, env, port)
+    proc, web, page = open_list(player, env, home, "grid")
     try:
-        web = web_process(proc.pid)
-        settle(web)
-        focus_window(env, proc.pid)
-        page = Page(port)
-        page.eval(RECORDER)
         ends = press_end(env, page, END_PRESSES)
         host_mem, web_mem = peak_rss_mib(proc.pid), peak_rss_mib(web)
     finally:
